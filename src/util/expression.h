@@ -1,0 +1,50 @@
+// The expression evaluator: compiles an xBase expression once and evaluates it
+// many times against a resolver of names (formulas, index keys, FOR
+// conditions, filters).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/symbol.h"
+#include "util/value.h"
+
+namespace zaro::util {
+
+// Answers the value of a name used in an expression (a field of the current
+// record, a variable). An empty optional means "no such name".
+class NameResolver {
+public:
+    virtual ~NameResolver() = default;
+    virtual std::optional<Value> resolve(Symbol name) const = 0;
+};
+
+class Expression {
+public:
+    struct Node;  // compiled form, private to the evaluator
+
+    // Compiles Windows-1252 source text. Nullopt, with a short reason in
+    // *error when given, for a syntax error or input too deep or too long.
+    static std::optional<Expression> compile(std::string_view source, std::string* error = nullptr);
+
+    // Evaluates; a nil Value for any run-time failure (division by zero, an
+    // unknown name or function, a type mismatch, a result that is not finite).
+    // `names` may be null: then every name is unknown.
+    Value evaluate(const NameResolver* names = nullptr) const;
+
+    // The names the expression reads, upper case, each once (for index keys).
+    const std::vector<Symbol>& names() const;
+
+    const std::string& source() const { return source_; }
+
+private:
+    Expression(std::string source, std::shared_ptr<const Node> root, std::vector<Symbol> names);
+    std::string source_;
+    std::shared_ptr<const Node> root_;
+    std::vector<Symbol> names_;
+};
+
+}  // namespace zaro::util
