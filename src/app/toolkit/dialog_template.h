@@ -53,6 +53,7 @@ struct DialogTemplate {
     FontSpec font{"MS Sans Serif", 8};
     std::string icon;  // resource name of the window's icon
     std::vector<ControlTemplate> controls;
+    COLORREF backgroundColor = 0xFFFFFFFF;  // the window's; 0xFFFFFFFF: the system's
 };
 
 // Dialog units to pixels, as Windows does from the dialog font's average
