@@ -21,6 +21,29 @@ constexpr int kQuotientDecimals = 2;
 
 int capDecimals(int d) { return d > kMaxDecimals ? kMaxDecimals : d; }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kExactLimit = 9.0e15;  // below 2^53: every integer is a double
+
+// True when x is a decimal of at most `decimals` places, as a literal such
+// as 1.16 (but not a quotient such as 1/3) is.
+bool exactAt(double x, int decimals) {
+    if (decimals > kMaxDecimals) return false;
+    const double scaled = x * kPowersOfTen[decimals];
+    return std::fabs(scaled) < kExactLimit && std::round(scaled) / kPowersOfTen[decimals] == x;
+}
+
+// The double nearest to the decimal of `decimals` places that r approximates.
+// The sum, difference, product and remainder of exact decimals are exact
+// decimals, so 100*1.16 gives 116 and 0.1+0.2 gives 0.3, not a binary
+// neighbour of them.
+double snap(double r, int decimals) {
+    if (decimals > kMaxDecimals) return r;
+    const double scaled = r * kPowersOfTen[decimals];
+    if (!(std::fabs(scaled) < kExactLimit)) return r;
+    return std::round(scaled) / kPowersOfTen[decimals];
+}
+
 bool asDouble(const Value& v, double& x, int& decimals) {
     if (const auto* i = std::get_if<std::int64_t>(&v.variant())) {
         x = static_cast<double>(*i);
@@ -82,10 +105,13 @@ bool numberArithmetic(Op op, Value& a, const Value& b) {
     int dx, dy;
     asDouble(a, x, dx);
     asDouble(b, y, dy);
+    const auto exact = [&](double r, int decimals) {
+        return exactAt(x, dx) && exactAt(y, dy) ? snap(r, decimals) : r;
+    };
     switch (op) {
-        case Op::Add: return setNumber(a, x + y, std::max(dx, dy));
-        case Op::Subtract: return setNumber(a, x - y, std::max(dx, dy));
-        case Op::Multiply: return setNumber(a, x * y, dx + dy);
+        case Op::Add: return setNumber(a, exact(x + y, std::max(dx, dy)), std::max(dx, dy));
+        case Op::Subtract: return setNumber(a, exact(x - y, std::max(dx, dy)), std::max(dx, dy));
+        case Op::Multiply: return setNumber(a, exact(x * y, dx + dy), dx + dy);
         case Op::Divide:
             if (y == 0.0) return false;
             return setNumber(a, x / y, std::max({dx, dy, kQuotientDecimals}));
@@ -93,7 +119,7 @@ bool numberArithmetic(Op op, Value& a, const Value& b) {
             if (y == 0.0) return false;
             double r = std::fmod(x, y);
             if (r != 0.0 && ((r < 0) != (y < 0))) r += y;
-            return setNumber(a, r, std::max(dx, dy));
+            return setNumber(a, exact(r, std::max(dx, dy)), std::max(dx, dy));
         }
         case Op::Power: {
             const double r = std::pow(x, y);
