@@ -64,6 +64,10 @@ public:
 
     // Function keys.
     util::Value funcionEvalua(int key, const std::string& value) const;
+    // The text that the evaluator receives for a key's formula: the other
+    // keys, TOTAL and MEMORIA substituted, "," as "." and ";" as ",".
+    // Nullopt when the keys refer to each other in a cycle.
+    std::optional<std::string> funcionTexto(int key, const std::string& value) const;
     void funcionDisen(int key);
     void funcionEdita();
 
