@@ -32,7 +32,9 @@ tk::FontHandle makeFont(const tk::FontSpec& spec) {
 }  // namespace
 
 Calcu::Calcu(std::filesystem::path carpetaComun, TapeViewFactory makeTapeView)
-    : carpetaComun_(std::move(carpetaComun)), makeTapeView_(std::move(makeTapeView)) {}
+    : carpetaComun_(std::move(carpetaComun)),
+      makeTapeView_(std::move(makeTapeView)),
+      cinta_(std::make_unique<table::JTabla>(tapeStructure(), std::make_shared<util::ValueList>())) {}
 
 Calcu::~Calcu() = default;
 

@@ -102,6 +102,9 @@ public:
     void setFormula(int key, std::string text) { aFormulas_.at(static_cast<std::size_t>(key)) = std::move(text); }
     bool siEditandoFormulas() const { return siEditandoFormulas_; }
 
+    // OPERACION (5 characters), IMPORTE (20) and TOTAL (20), all text.
+    static util::List tapeStructure();
+
 private:
     std::string entryText() const;
     void setEntryText(const std::string& text);
