@@ -47,7 +47,7 @@ void Calcu::funcion(int key) {
     std::string value = entryText();
     if (util::isEmptyText(value)) value = textoTotal_;
     if (util::isEmptyText(value)) value = textoImporte_;
-    if (util::isEmptyText(value) && formula.find("TOTAL") != std::string::npos) value = "0";
+    if (util::isEmptyText(value) && formula.find("TOTAL") != std::string::npos) value.assign(1, '0');
     for (char& c : value)
         if (c == ',') c = '.';
 
@@ -69,9 +69,12 @@ std::optional<std::string> Calcu::funcionTexto(int key, const std::string& value
         replaced = false;
         for (int j = 2; j <= 6; ++j) {
             if (j == key) continue;
-            const std::string name = "F" + std::to_string(j);
+            const char name[] = {'F', static_cast<char>('0' + j), '\0'};
             if (text.find(name) == std::string::npos) continue;
-            replaceAll(text, name, "(" + aFormulas_[static_cast<std::size_t>(j)] + ")");
+            std::string inParentheses(1, '(');
+            inParentheses += aFormulas_[static_cast<std::size_t>(j)];
+            inParentheses += ')';
+            replaceAll(text, name, inParentheses);
             replaced = true;
             if (text.size() > kMaxFormulaText) return std::nullopt;
         }
