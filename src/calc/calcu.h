@@ -78,9 +78,18 @@ public:
     void grabaClipboard();
     std::filesystem::path tapeFilePath() const { return carpetaComun_ / "Calcu.dat"; }
 
-    // The target control of a program that opens the calculator for a field.
-    void setup(tk::Control* target) { controlDestino_ = target; }
-    void expose();  // the window's first paint
+    // The target control of a program that opens the calculator for a field,
+    // and where that control is on the screen (screen pixels).
+    void setup(tk::Control* target, const tk::RECT& targetOnScreen = {}) {
+        controlDestino_ = target;
+        destinoEnPantalla_ = targetOnScreen;
+    }
+    // The window's first paint: beside its target on a screen taller than
+    // 760 pixels, and with the target's text in the entry line.
+    void expose();
+    // Where a window of `window`'s size goes beside `target` on a screen
+    // `screenWidth` wide: above the target when it fits there, else below.
+    static tk::RECT besideTarget(const tk::RECT& target, const tk::RECT& window, int screenWidth);
 
     // Questions of the tape grid.
     std::pair<std::int64_t, std::int64_t> gridPreguntaColor(bool currentRow);
@@ -135,6 +144,7 @@ private:
     bool siEditandoFormulas_ = false;
     bool siPrimeraVez_ = true;
     tk::Control* controlDestino_ = nullptr;
+    tk::RECT destinoEnPantalla_;
 };
 
 }  // namespace zaro::calc
