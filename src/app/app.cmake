@@ -1,0 +1,6 @@
+# Process-wide values of the program: grid display defaults and the font factory.
+add_library(zaro_app STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/grid_defaults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/load_win_font.cpp
+)
+target_link_libraries(zaro_app PUBLIC zaro_toolkit zaro_util)
