@@ -162,6 +162,12 @@ bool JGride::mueveAColumna(int target) {
 
 void JGride::escondeColHasta(int n) {
     const int cols = numCols();
+    if (cols == 0) {
+        // Nothing to scroll: a pan here would only leave a stale offset for
+        // the columns added later, and a marker promising hidden columns.
+        colOcultas_ = desplazaX_ = extraX_ = 0;
+        return;
+    }
     if (n < cols) {
         if (n < 1) n = 0;
         if (extraX_ >= 1) {
