@@ -1,6 +1,8 @@
 #include "grid/cell_text.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "util/number_format.h"
@@ -9,28 +11,52 @@
 
 namespace zaro::grid {
 namespace {
-constexpr int kPictureWidth = 15;
+constexpr std::size_t kPictureWidth = 15;
 
-std::string plainNumber(const util::Value& v) {
-    return std::string(util::trim(util::formatNumber(v.number(), 40, v.isFloat() ? v.decimals() : 0)));
+// The digits of an integer, without sign.
+std::string integerDigits(std::int64_t i) {
+    char buf[24];
+    const std::uint64_t magnitude = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
+    return std::string(buf, r.ptr);
 }
 
-std::string grouped(const util::Value& v) { return std::string(util::trimLeft(formatWholeGrouped(v.number()))); }
-}  // namespace
+std::string plainNumber(const util::Value& v) {
+    if (v.isInteger()) return (v.integer() < 0 ? "-" : "") + integerDigits(v.integer());
+    return std::string(util::trim(util::formatNumber(v.number(), 40, v.decimals())));
+}
 
-std::string formatWholeGrouped(double x) {
-    const double whole = util::roundHalfAway(x, 0);
-    if (!std::isfinite(whole) || std::fabs(whole) > 999999999999.0) return std::string(kPictureWidth, '*');
-    const auto digits = std::to_string(static_cast<long long>(std::fabs(whole)));
-    std::string out;
+// `digits` (no sign) grouped in threes, right-aligned in the picture's width.
+std::string groupDigits(std::string_view digits, bool negative) {
     const char sep = util::separators().thousands;
+    std::string out;
+    out.reserve(kPictureWidth);
+    if (negative) out += '-';
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
         out += digits[i];
     }
-    if (whole < 0) out.insert(out.begin(), '-');
-    if (out.size() > kPictureWidth) return std::string(kPictureWidth, '*');
-    return std::string(kPictureWidth - out.size(), ' ') + out;
+    if (digits.size() > 12 || out.size() > kPictureWidth) return std::string(kPictureWidth, '*');
+    out.insert(0, kPictureWidth - out.size(), ' ');
+    return out;
+}
+
+std::string grouped(const util::Value& v) {
+    if (v.isInteger()) {
+        const std::string digits = integerDigits(v.integer());
+        return std::string(util::trimLeft(groupDigits(digits, v.integer() < 0)));
+    }
+    return std::string(util::trimLeft(formatWholeGrouped(v.number())));
+}
+}  // namespace
+
+std::string formatWholeGrouped(double x) {
+    // Rounded to a whole number, halves away from zero.
+    const std::string whole = util::formatNumber(x, 40, 0);
+    const std::string_view digits = util::trim(whole);
+    if (digits.empty() || digits[0] == '*') return std::string(kPictureWidth, '*');
+    const bool negative = digits[0] == '-';
+    return groupDigits(negative ? digits.substr(1) : digits, negative);
 }
 
 util::Value cellContent(const util::Value& value, int kind) {
