@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/headless/headless_dialog.h"
+#include "app/headless/post_queue.h"
 
 namespace zaro::tk::headless {
 namespace {
@@ -103,6 +104,10 @@ void HeadlessCustomControl::pressKey(int virtualKey, char ch) {
     send(Message{WM_GETDLGCODE, static_cast<std::uint64_t>(virtualKey), 0});
     if (send(Message{WM_KEYDOWN, static_cast<std::uint64_t>(virtualKey), 0})) return;
     if (ch) typeChar(ch);
+}
+
+void HeadlessCustomControl::postMessage(const Message& message) {
+    postQueue().post(alive_, [this, message] { send(message); });
 }
 
 void HeadlessCustomControl::typeChar(char ch) { send(Message{WM_CHAR, static_cast<unsigned char>(ch), 0}); }

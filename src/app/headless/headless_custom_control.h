@@ -31,6 +31,10 @@ public:
     int scrollPos() const override { return scrollPos_; }
     // Taking the focus tells the handler when the control did not have it.
     void setFocus() override;
+    // Messages go to the handler's onMessage; posted ones wait in the
+    // process's post queue.
+    std::int64_t sendMessage(const Message& message) override { return send(message).value_or(0); }
+    void postMessage(const Message& message) override;
 
     // Test drivers.
     // Paints what is invalid (nothing when nothing is): the handler's onPaint
