@@ -445,6 +445,18 @@ private:
     int stack_ = 0;
 };
 
+// An expression that reads no names and calls only pure functions has the
+// same value every time: it becomes that value, when it has one.
+void foldConstant(std::shared_ptr<Expression::Program>& program, const Expression& e) {
+    for (const Instruction& in : program->code)
+        if (in.op == Op::Name || (in.op == Op::Call && !functionAt(in.arg).pure)) return;
+    Value v = e.evaluate();
+    if (v.isNil()) return;
+    program->code = {Instruction{Op::Constant, 0, 0}};
+    program->constants = {std::move(v)};
+    program->maxStack = 1;
+}
+
 }  // namespace
 
 Expression::Expression(std::string source, std::shared_ptr<const Program> program)
@@ -457,7 +469,11 @@ std::optional<Expression> Expression::compile(std::string_view source, std::stri
     } else {
         auto program = std::make_shared<Program>();
         Parser parser(source);
-        if (parser.parse(*program, why)) return Expression(std::string(source), std::move(program));
+        if (parser.parse(*program, why)) {
+            Expression e(std::string(source), program);
+            foldConstant(program, e);
+            return e;
+        }
     }
     if (error) *error = why.empty() ? "syntax error" : why;
     return std::nullopt;

@@ -54,6 +54,7 @@ struct Function {
     int minArgs;
     int maxArgs;
     Value (*call)(std::span<const Value> args);
+    bool pure = true;  // same arguments, same result (DATE() is not)
 };
 
 // Nullptr when there is no function of that (upper-case) name.
@@ -73,6 +74,9 @@ struct Expression::Program {
 // unspecified; otherwise `a` holds the result.
 bool applyBinary(Op op, Value& a, const Value& b);
 bool applyUnary(Op op, Value& a);
+// -1, 0 or 1 in `result`; false when the two cannot be ordered (numbers,
+// texts by their bytes, dates, logicals).
+bool order(const Value& a, const Value& b, int& result);
 
 // A number as a Value: nil when not finite.
 Value numberValue(double x, int decimals);
