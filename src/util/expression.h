@@ -30,8 +30,9 @@ public:
     // do not compile: the parser and the evaluator stay within a small stack.
     static constexpr std::size_t kMaxSourceLength = 64 * 1024;
     static constexpr int kMaxDepth = 200;
-    // Text results longer than this are a failure (nil), not an allocation.
-    static constexpr std::size_t kMaxTextLength = 1024 * 1024;
+    // Text results longer than this are a failure (nil), not an allocation;
+    // it also bounds what the values pending on the stack can hold.
+    static constexpr std::size_t kMaxTextLength = 64 * 1024;
 
     // Compiles Windows-1252 source text. Nullopt, with a short reason in
     // *error when given, for a syntax error, an unknown function or a wrong

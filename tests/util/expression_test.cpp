@@ -281,7 +281,9 @@ TEST_F(ExpressionTest, RunTimeFailuresGiveNil) {
         "STR(1, 0)",
         "STR(1, 100000)",
         "SPACE(99999999999)",
-        "REPLICATE('ab', 600000)",
+        "REPLICATE('ab', 40000)",
+        "SPACE(40000) + SPACE(40000)",
+        "PADR('a', 70000)",
         "MAX(1, 'a')",
         "YEAR('x')",
         "X + 1",
@@ -367,6 +369,11 @@ TEST_F(ExpressionTest, DeepNestingAndHugeInputFailWithoutCrashing) {
     std::string error;
     EXPECT_FALSE(Expression::compile(std::string(Expression::kMaxSourceLength + 1, '1'), &error));
     EXPECT_EQ(error, "expression too long");
+}
+
+TEST_F(ExpressionTest, TextsUpToTheLimitAreBuilt) {
+    EXPECT_EQ(eval("LEN(SPACE(30000) + REPLICATE('ab', 15000))"), Value(60000));
+    EXPECT_EQ(eval("LEN(PADL('', 65536))"), Value(65536));
 }
 
 TEST_F(ExpressionTest, ManyArgumentsUseTheStackBeyondTheInlineBuffer) {
