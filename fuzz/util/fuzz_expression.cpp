@@ -19,6 +19,8 @@ public:
         if (n == "C") return Value("Ab c ");
         if (n == "D") return Value(zaro::util::Date(2460000));
         if (n == "L") return Value(true);
+        if (n == "G") return Value(1.5, -3);       // decimals that no literal has
+        if (n == "H") return Value(2.25, 1 << 30);
         return std::nullopt;
     }
 };

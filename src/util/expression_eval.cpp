@@ -63,7 +63,7 @@ bool asDouble(const Value& v, double& x, int& decimals) {
     }
     if (const auto* f = std::get_if<Float>(&v.variant())) {
         x = f->value;
-        decimals = f->decimals;
+        decimals = std::clamp(f->decimals, 0, kMaxDecimals);  // a field may claim anything
         return true;
     }
     return false;

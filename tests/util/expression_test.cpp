@@ -308,6 +308,14 @@ TEST_F(ExpressionTest, NamesAreResolvedCaseInsensitivelyAndThroughAliases) {
     EXPECT_EQ(e->names()[2], Symbol("ALTA"));
 }
 
+TEST_F(ExpressionTest, NumbersWithOutlandishDecimalsFromNamesStillCompute) {
+    const Record record{{"A", Value(1.5, -3)}, {"B", Value(2.25, 1 << 30)}};
+    EXPECT_EQ(eval("A * B * B", &record), Value(1.5 * 2.25 * 2.25, 15));
+    EXPECT_EQ(eval("A + 1", &record), Value(2.5, 0));
+    EXPECT_EQ(eval("STR(B)", &record), Value("**********"));
+    EXPECT_EQ(eval("STR(A, 5, 1)", &record), Value("  1.5"));
+}
+
 TEST_F(ExpressionTest, CompiledOnceEvaluatedManyTimes) {
     const auto e = Expression::compile("IIF(TOTAL > 50, TOTAL * 2, -TOTAL)");
     ASSERT_TRUE(e);
