@@ -368,7 +368,7 @@ bool applyBinary(Op op, Value& a, const Value& b) {
 
 Value Expression::evaluate(const NameResolver* names) const {
     if (program_->code.size() == 1 && program_->code[0].op == Op::Constant) return program_->constants[0];
-    constexpr std::size_t kInline = 6;
+    constexpr std::size_t kInline = 4;
     const auto depth = static_cast<std::size_t>(program_->maxStack);
     if (depth <= kInline) {
         std::array<Value, kInline> stack;
