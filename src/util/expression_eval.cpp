@@ -2,10 +2,11 @@
 // Values: numbers (integers stay integers while exact), texts, dates and
 // logicals. Numeric work allocates nothing.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "util/expression_program.h"
 
@@ -366,15 +367,40 @@ bool applyBinary(Op op, Value& a, const Value& b) {
     }
 }
 
+// The values of a running program: in place for the usual few, on the heap
+// beyond that. Only as many slots as the program needs are constructed
+// (zeroing a whole fixed array cost more than evaluating a short formula).
+class ValueStack {
+public:
+    explicit ValueStack(std::size_t size) : size_(size) {
+        if (size_ > kInline) {
+            heap_ = std::make_unique<Value[]>(size_);
+            values_ = heap_.get();
+        } else {
+            values_ = std::launder(reinterpret_cast<Value*>(inline_));
+            for (std::size_t i = 0; i < size_; ++i) new (values_ + i) Value();
+        }
+    }
+    ~ValueStack() {
+        if (!heap_)
+            for (std::size_t i = 0; i < size_; ++i) values_[i].~Value();
+    }
+    ValueStack(const ValueStack&) = delete;
+    ValueStack& operator=(const ValueStack&) = delete;
+
+    Value* data() { return values_; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+    std::unique_ptr<Value[]> heap_;
+    Value* values_ = nullptr;
+    std::size_t size_;
+};
+
 Value Expression::evaluate(const NameResolver* names) const {
     if (program_->code.size() == 1 && program_->code[0].op == Op::Constant) return program_->constants[0];
-    constexpr std::size_t kInline = 4;
-    const auto depth = static_cast<std::size_t>(program_->maxStack);
-    if (depth <= kInline) {
-        std::array<Value, kInline> stack;
-        return run(*program_, names, stack.data());
-    }
-    std::vector<Value> stack(depth);
+    ValueStack stack(static_cast<std::size_t>(program_->maxStack));
     return run(*program_, names, stack.data());
 }
 
