@@ -5,8 +5,8 @@
 // same expressions compiled once (with a variable for the name).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "util/expression.h"
 #include "util/number_helpers.h"
@@ -72,14 +72,25 @@ void MuparserEvaluationWithVariable(benchmark::State& state) {
 }
 BENCHMARK(MuparserEvaluationWithVariable);
 
-// Nanoseconds per call of f, over enough calls to be stable.
+double threadCpuNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// CPU nanoseconds per call of f (steady on a busy machine), best of three
+// rounds of enough calls to be stable.
 template <typename F>
 double nanosPerCall(F&& f) {
     constexpr int kCalls = 2'000'000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i) f();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / kCalls;
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double start = threadCpuNanos();
+        for (int i = 0; i < kCalls; ++i) f();
+        const double perCall = (threadCpuNanos() - start) / kCalls;
+        if (round == 0 || perCall < best) best = perCall;
+    }
+    return best;
 }
 
 void printRatio(const char* ours, const char* theirs, bool withName) {
@@ -93,7 +104,7 @@ void printRatio(const char* ours, const char* theirs, bool withName) {
     double check = parser.Eval();
     const double ourNanos = nanosPerCall([&] { benchmark::DoNotOptimize(e->evaluate(names)); });
     const double theirNanos = nanosPerCall([&] { benchmark::DoNotOptimize(check = parser.Eval()); });
-    std::printf("%s: ours %.1f ns, muparser %.1f ns, ratio ours/muparser %.2f (results %g and %g)\n", ours,
+    std::printf("%s: ours %.1f ns, muparser %.1f ns (CPU time per evaluation), ratio ours/muparser %.2f (results %g and %g)\n", ours,
                 ourNanos, theirNanos, ourNanos / theirNanos, e->evaluate(names).number(), check);
 }
 
