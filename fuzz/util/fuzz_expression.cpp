@@ -23,6 +23,12 @@ public:
         if (n == "H") return Value(2.25, 1 << 30);
         return std::nullopt;
     }
+    std::optional<zaro::util::Value> callFunction(zaro::util::Symbol name,
+                                                  std::span<const zaro::util::Value> args) const override {
+        if (name.name() == "RECNO") return zaro::util::Value(static_cast<int>(args.size()));
+        if (name.name() == "FIRST" && !args.empty()) return args[0];
+        return std::nullopt;
+    }
 };
 
 }  // namespace

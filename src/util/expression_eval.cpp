@@ -293,6 +293,16 @@ Value run(const Expression::Program& p, const NameResolver* names, Value* stack)
                 sp = base + 1;
                 break;
             }
+            case Op::CallOutside: {
+                if (!names) return {};
+                const std::size_t base = sp - in.count;
+                auto r = names->callFunction(p.outsideFunctions[static_cast<std::size_t>(in.arg)],
+                                             std::span<const Value>(stack + base, in.count));
+                if (!r || r->isNil()) return {};
+                stack[base] = std::move(*r);
+                sp = base + 1;
+                break;
+            }
             case Op::AndThen:
             case Op::OrElse: {
                 const Value& top = stack[sp - 1];

@@ -33,7 +33,8 @@ enum class Op : std::uint8_t {
     Greater,
     GreaterEqual,
     Contains,     // a $ b: text a occurs in text b
-    Call,         // call functions[arg] on the top `count` values
+    Call,         // call built-in function arg on the top `count` values
+    CallOutside,  // ask the resolver to call outsideFunctions[arg] likewise
     AndThen,      // top logical; false: jump to arg keeping it; true: pop it
     OrElse,       // top logical; true: jump to arg keeping it; false: pop it
     MustBeLogical,  // the right-hand side of .AND. / .OR.
@@ -66,6 +67,7 @@ struct Expression::Program {
     std::vector<Instruction> code;
     std::vector<Value> constants;
     std::vector<Symbol> names;
+    std::vector<Symbol> outsideFunctions;
     int maxStack = 0;
 };
 

@@ -23,6 +23,13 @@ public:
         if (it == fields_.end()) return std::nullopt;
         return it->second;
     }
+    // A table's own functions.
+    std::optional<Value> callFunction(Symbol name, std::span<const Value> args) const override {
+        if (name == Symbol("RECNO") && args.empty()) return Value(7);
+        if (name == Symbol("DELETED") && args.empty()) return Value(false);
+        if (name == Symbol("FAILS")) return Value();
+        return std::nullopt;
+    }
     mutable int lookups = 0;
 
 private:
@@ -316,6 +323,18 @@ TEST_F(ExpressionTest, NumbersWithOutlandishDecimalsFromNamesStillCompute) {
     EXPECT_EQ(eval("STR(A, 5, 1)", &record), Value("  1.5"));
 }
 
+TEST_F(ExpressionTest, FunctionsThatAreNotBuiltInAreLeftToTheResolver) {
+    const Record record{{"TOTAL", Value(100)}};
+    EXPECT_EQ(eval("!DELETED() .AND. RECNO() + TOTAL > 100", &record), Value(true));
+    EXPECT_EQ(eval("STR(recno(), 3)", &record), Value("  7"));
+    EXPECT_TRUE(eval("NOSUCH(1)", &record).isNil());  // the resolver does not have it
+    EXPECT_TRUE(eval("FAILS()", &record).isNil());    // it has it, and it fails
+    EXPECT_TRUE(eval("RECNO()").isNil());             // no resolver at all
+    const auto e = Expression::compile("RECNO(TOTAL, 'x', 1+2)");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->names(), std::vector<Symbol>{Symbol("TOTAL")});
+}
+
 TEST_F(ExpressionTest, CompiledOnceEvaluatedManyTimes) {
     const auto e = Expression::compile("IIF(TOTAL > 50, TOTAL * 2, -TOTAL)");
     ASSERT_TRUE(e);
@@ -329,7 +348,7 @@ TEST_F(ExpressionTest, CompiledOnceEvaluatedManyTimes) {
 TEST_F(ExpressionTest, SyntaxErrorsDoNotCompile) {
     const char* errors[] = {
         "",          "   ",        "2*",        "(1",          "1)",         "1 2",
-        "1 +* 2",    "'abc",       "[abc",      "NOSUCH(1)",   "ABS()",      "ABS(1, 2)",
+        "1 +* 2",    "'abc",       "[abc",      "ABS()",       "ABS(1, 2)",
         "MAX(1)",    "IIF(.T., 1)", "IIF(.T.,1,2,3)", "a->",    "a->1",       "{^2024-02-30}",
         "{2024-01-01}", "{^2024-01-01", ".X.",   "1 .AND",      "@",          "1..2",
         "SUBSTR('a',)", "f(",      "1e400",
@@ -340,8 +359,8 @@ TEST_F(ExpressionTest, SyntaxErrorsDoNotCompile) {
         EXPECT_FALSE(error.empty()) << source;
     }
     std::string error;
-    EXPECT_FALSE(Expression::compile("NOSUCH(1)", &error));
-    EXPECT_EQ(error, "unknown function NOSUCH");
+    EXPECT_FALSE(Expression::compile("SUBSTR('a')", &error));
+    EXPECT_EQ(error, "wrong count of arguments for SUBSTR");
 }
 
 TEST_F(ExpressionTest, DeepNestingAndHugeInputFailWithoutCrashing) {
