@@ -56,8 +56,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
         }
         if (!widget) continue;
         applyTemplateLook(widget, t, dialogFont, dpi);
-        RECT r{units_.toPixelsX(t.x), units_.toPixelsY(t.y), units_.toPixelsX(t.x + t.width),
-               units_.toPixelsY(t.y + t.height)};
+        RECT r = units_.toPixels(t.x, t.y, t.width, t.height);
         // A combo box's template height includes its drop-down list.
         if (t.kind == ControlKind::ComboBox) r.bottom = r.top + std::min(r.height(), widget->sizeHint().height());
         c->setRect(r);
@@ -66,6 +65,11 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
 }
 
 QtDialog::~QtDialog() {
+    // Closing the window moves the focus and may paint: the custom controls'
+    // handlers, which may be gone already, must not hear of it.
+    for (auto& [id, c] : controls_) {
+        if (auto* custom = dynamic_cast<QtCustomControl*>(c.get())) custom->frame()->surface()->setHandler(nullptr);
+    }
     controls_.clear();
     widget_.reset();
 }
