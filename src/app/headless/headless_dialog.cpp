@@ -6,6 +6,7 @@ namespace zaro::tk::headless {
 
 HeadlessDialog::HeadlessDialog(const DialogTemplate& tmpl, DialogHandler& handler)
     : handler_(handler), caption_(tmpl.caption), backgroundColor_(tmpl.backgroundColor) {
+    if (!tmpl.icon.empty()) icons_.push_back(tmpl.icon);
     const DialogUnits du = dialogUnits();
     windowRect_ = du.toPixels(tmpl.x, tmpl.y, tmpl.width, tmpl.height);
     for (const ControlTemplate& t : tmpl.controls) {

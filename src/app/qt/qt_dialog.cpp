@@ -1,6 +1,9 @@
 #include "app/qt/qt_dialog.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 
 #include "app/qt/qt_canvas.h"
@@ -28,8 +31,8 @@ void DialogWidget::closeEvent(QCloseEvent* e) {
 
 void DialogWidget::reject() { owner_.closeRequest(); }
 
-QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
-    : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)) {
+QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)
+    : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)), iconFolder_(std::move(iconFolder)) {
     const QFont dialogFont = toQFont(toLogFont(tmpl.font, dpi));
     units_ = dialogUnitsOf(dialogFont);
     widget_->setFont(dialogFont);
@@ -37,6 +40,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
     widget_->setFixedSize(units_.toPixelsX(tmpl.width), units_.toPixelsY(tmpl.height));
     widget_->move(units_.toPixelsX(tmpl.x), units_.toPixelsY(tmpl.y));
     if (tmpl.backgroundColor != 0xFFFFFFFF) setBackgroundColor(tmpl.backgroundColor);
+    if (!tmpl.icon.empty()) addIcon(tmpl.icon);
 
     for (const ControlTemplate& t : tmpl.controls) {
         std::unique_ptr<Control> c;
@@ -121,6 +125,16 @@ void QtDialog::setBackgroundColor(COLORREF color) {
     palette.setColor(QPalette::Window, toQColor(color));
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(true);
+}
+
+void QtDialog::addIcon(std::string_view name) {
+    if (iconFolder_.empty()) return;
+    const QString file = QDir(QString::fromStdString(iconFolder_)).filePath(toQString(name).toLower() + ".png");
+    const QPixmap image(file);
+    if (image.isNull()) return;
+    QIcon icon = widget_->windowIcon();
+    icon.addPixmap(image);
+    widget_->setWindowIcon(icon);
 }
 
 void QtDialog::postMessage(const Message& message) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -152,6 +154,26 @@ TEST_F(QtToolkitServices, KeyStateFollowsKeysAndModifiers) {
     EXPECT_TRUE(toolkit_.isKeyDown(VK_SHIFT));
     QTest::keyRelease(entry, Qt::Key_Shift);
     EXPECT_FALSE(toolkit_.isKeyDown(VK_SHIFT));
+}
+
+TEST_F(QtToolkitServices, IconsComeFromTheIconFolderByName) {
+    const QString folder = QDir(ZARO_TEST_OUTPUT_DIR).filePath("icons");
+    QDir().mkpath(folder);
+    QImage large(32, 32, QImage::Format_RGB32), small(16, 16, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(large.save(QDir(folder).filePath("icocalc.png")));
+    ASSERT_TRUE(small.save(QDir(folder).filePath("icocalcpeque.png")));
+    toolkit_.setIconFolder(folder.toStdString());
+    DialogTemplate t = testTemplate();
+    t.icon = "ICOCALC";
+    RecordingHandler handler;
+    auto dialog = toolkit_.createDialog(t, handler);
+    const QWidget* widget = static_cast<QtDialog&>(*dialog).widget();
+    EXPECT_EQ(widget->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32)}));
+    dialog->addIcon("ICOCALCPEQUE");
+    dialog->addIcon("NOEXISTE");
+    EXPECT_EQ(widget->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
 }
 
 }  // namespace
