@@ -182,6 +182,12 @@ TEST_F(QtDialogTest, NumericKeypadTypesLikeTheMainKeys) {
             << k.text;
     }
     EXPECT_EQ(dialog().edit(kEntry)->text(), "7+-*/..");
+    // Without Num Lock the keypad's keys are the caret keys.
+    for (const auto& [key, vk] : {std::pair{Qt::Key_Home, VK_HOME}, std::pair{Qt::Key_Delete, VK_DELETE}}) {
+        seen_.clear();
+        QTest::sendKeyEvent(QTest::Press, edit(kEntry), key, QString(), Qt::KeypadModifier);
+        EXPECT_EQ(seen_, (std::vector<Seen>{{WM_GETDLGCODE, std::uint64_t(vk)}, {WM_KEYDOWN, std::uint64_t(vk)}}));
+    }
     seen_.clear();
     QTest::keyClick(edit(kEntry), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(seen_, (std::vector<Seen>{{WM_GETDLGCODE, VK_RETURN}}));
