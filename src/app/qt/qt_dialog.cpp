@@ -98,12 +98,14 @@ void QtDialog::show() {
 }
 
 int QtDialog::runModal() {
+    ended_ = false;
     initialise();
-    widget_->exec();
+    if (!ended_) widget_->exec();  // a dialog ended by its own initialisation is not shown
     return result_;
 }
 
 void QtDialog::end(int result) {
+    ended_ = true;
     result_ = result;
     widget_->done(result);
 }

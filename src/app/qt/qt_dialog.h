@@ -65,6 +65,7 @@ private:
     std::string iconFolder_;
     bool initialised_ = false;
     int result_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace zaro::tk::qt

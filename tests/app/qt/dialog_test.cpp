@@ -280,6 +280,15 @@ TEST_F(QtDialogTest, ModalRunReturnsWhatEndIsGiven) {
     EXPECT_EQ(handler_.events.front(), "init");
 }
 
+TEST_F(QtDialogTest, ModalRunEndedWhileInitialisingReturnsAtOnce) {
+    class EndsAtInit : public DialogHandler {
+        void onInit(Dialog& d) override { d.end(IDCANCEL); }
+    } endsAtInit;
+    auto d = toolkit_.createDialog(testTemplate(), endsAtInit);
+    EXPECT_EQ(d->runModal(), IDCANCEL);
+    EXPECT_FALSE(d->isOpen());
+}
+
 class Stripes : public CustomControlHandler {
 public:
     void onPaint(Canvas& c, const RECT&) override {
