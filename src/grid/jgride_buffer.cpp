@@ -87,8 +87,9 @@ int JGride::bufferLeeDbf(int row) {
     std::vector<util::Value>& values = cache_.values(s);
     for (int c = 1; c <= numCols(); ++c) {
         const GridField* d = fieldOf(c);
-        if (!d) continue;
-        if (d->kind == kKindOwner)
+        if (!d)
+            values[c - 1] = util::Value();
+        else if (d->kind == kKindOwner)
             values[c - 1] = owner_.columna(d->name);
         else
             values[c - 1] = cellContent(servidor_->fieldGet(util::Value(d->name)), d->kind);

@@ -1,6 +1,7 @@
 // Keys, wheel, scroll bar, mouse, header drags, focus and owner callbacks.
 #include <gtest/gtest.h>
 
+#include "app/headless/post_queue.h"
 #include "grid_fixture.h"
 
 namespace zaro::grid::testing {
@@ -209,8 +210,11 @@ TEST_F(GridInput, TheEditorsClosingMessageMovesAsItSays) {
     standard(30, {{1, 100}, {2, 100}});
     showFrom(1, 3);
     // Each step is painted, as the screen is between two messages: the
-    // paint leaves the source on the current record.
-    send(JGride::kMsgFinEdicion, 0, 2);  // row down
+    // paint leaves the source on the current record. The editor posts its
+    // message; it arrives once the queue is drained.
+    control->postMessage(Message{JGride::kMsgFinEdicion, 0, 2});  // row down
+    EXPECT_EQ(grid->filaActual(), 3);
+    tk::headless::postQueue().drain();
     EXPECT_EQ(grid->filaActual(), 4);
     paint();
     send(JGride::kMsgFinEdicion, 0, 3);  // next cell
