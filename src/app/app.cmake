@@ -1,5 +1,8 @@
-# Process-wide values of the program: grid display defaults and the font factory.
+# zaro_app: the process-wide values of the program (folders, table-file
+# defaults, pick-result register, grid display defaults, the font factory).
 add_library(zaro_app STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/folders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pick_result.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid_defaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_win_font.cpp
 )
