@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "util/number_format.h"
@@ -21,11 +22,29 @@ std::string integerDigits(std::int64_t i) {
     return std::string(buf, r.ptr);
 }
 
+// Integers up to 2^53 are exact doubles, and for them rounding to a whole
+// number half away from zero is std::round: the shortest decimal form of a
+// double that is not exactly n.5 is never n.5.
+constexpr double kExactWhole = 9007199254740992.0;
+
+// The value rounded to a whole number, when it can be done exactly without
+// the text route.
+std::optional<std::int64_t> wholeValue(const util::Value& v) {
+    if (v.isInteger()) return v.integer();
+    const double x = v.number();
+    if (!(std::fabs(x) < kExactWhole)) return std::nullopt;
+    return static_cast<std::int64_t>(std::round(x));
+}
+
+std::string signedDigits(std::int64_t i) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, i);
+    return std::string(buf, r.ptr);
+}
+
 std::string plainNumber(const util::Value& v) {
-    if (v.isInteger()) {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v.integer());
-        return std::string(buf, r.ptr);
+    if (v.decimals() == 0) {
+        if (const auto whole = wholeValue(v)) return signedDigits(*whole);
     }
     return std::string(util::trim(util::formatNumber(v.number(), 40, v.decimals())));
 }
@@ -54,8 +73,8 @@ std::string groupDigits(std::string_view digits, bool negative) {
 }
 
 std::string grouped(const util::Value& v) {
-    if (v.isInteger()) {
-        const std::string tight = groupDigitsTight(integerDigits(v.integer()), v.integer() < 0);
+    if (const auto whole = wholeValue(v)) {
+        const std::string tight = groupDigitsTight(integerDigits(*whole), *whole < 0);
         return tight.empty() ? std::string(kPictureWidth, '*') : tight;
     }
     return std::string(util::trimLeft(formatWholeGrouped(v.number())));
