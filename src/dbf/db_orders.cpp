@@ -379,9 +379,10 @@ bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, 
     o.maintainable = true;
     if (!buildOrder(o)) return false;
     auto same = std::find_if(t.orders.begin(), t.orders.end(), [&](const Order& x) { return x.name == name; });
+    std::size_t index = static_cast<std::size_t>(same - t.orders.begin());
     if (same != t.orders.end()) *same = std::move(o);
     else t.orders.push_back(std::move(o));
-    t.current = static_cast<int>((same != t.orders.end() ? same : t.orders.end() - 1) - t.orders.begin()) + 1;
+    t.current = static_cast<int>(index) + 1;
     t.cdxDirty = true;
     if (!writeIndex()) return false;
     return goTop();
