@@ -57,5 +57,55 @@ TEST(Crash, KilledWhileAppendingKeepsEveryReturnedAppend) {
     EXPECT_EQ(db.recNo(), reported - 1);
 }
 
+TEST(Crash, KilledWhileChangingKeysLeavesOrdersThatMatchTheTable) {
+    testing::TempDir dir;
+    const auto path = dir / "t";
+    ASSERT_TRUE(DbServer::createTable(path, {{"N", 'N', 8, 0}}));
+    {
+        DbServer db(path);
+        for (int i = 1; i <= 500; ++i) {
+            db.append();
+            db.fieldPut(Value("N"), Value(i));
+        }
+        ASSERT_TRUE(db.createOrder("N", {}, "N"));
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        DbServer db(path);
+        for (std::uint32_t i = 1;; ++i) {
+            db.goTo(1 + (i * 7) % 500);
+            db.fieldPut(Value("N"), Value(static_cast<int>(100000 - i)));
+            db.skip(0);  // written to the table
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+    }
+    close(fds[1]);
+    std::uint32_t reported = 0, value = 0;
+    while (reported < 2000 && read(fds[0], &value, sizeof value) == sizeof value) reported = value;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+
+    DbServer db(path);
+    ASSERT_TRUE(db.isOpen()) << db.lastError().description;
+    double previous = -1;
+    std::int64_t n = 0;
+    for (db.goTop(); !db.eof(); db.skip(), ++n) {
+        double v = db.fieldGet(Value("N")).number();
+        ASSERT_LT(previous, v);
+        previous = v;
+    }
+    EXPECT_EQ(n, 500);
+    db.goTo(1 + (1 * 7) % 500);
+    double changed = db.fieldGet(Value("N")).number();
+    EXPECT_GT(changed, 90000);
+    EXPECT_TRUE(db.seek(Value(changed, 0)));
+    EXPECT_EQ(db.recNo(), 1 + (1 * 7) % 500);
+}
+
 }  // namespace
 }  // namespace zaro::dbf

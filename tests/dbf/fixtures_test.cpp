@@ -62,7 +62,9 @@ TEST(Fixtures, EveryTableOpensAndEveryFieldAndMemoReads) {
                 ASSERT_FALSE(v.isNil()) << "record " << db.recNo() << " field " << i << ": "
                                         << db.lastError().description;
                 if (type == 'M' && !v.text().empty()) ++memos;
-                if (type == 'C') EXPECT_EQ(v.text().size(), static_cast<std::size_t>(s[static_cast<std::size_t>(i - 1)].length));
+                if (type == 'C') {
+                    EXPECT_EQ(v.text().size(), static_cast<std::size_t>(s[static_cast<std::size_t>(i - 1)].length));
+                }
             }
         }
         EXPECT_EQ(records, db.recCount());
