@@ -97,6 +97,7 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     // A read-only opening cannot hold a write lock; it shares, and still
     // conflicts with every exclusive opening.
     File::Lock lock = exclusive && !readOnly ? File::Lock::kExclusive : File::Lock::kShared;
+    t->exclusive = lock == File::Lock::kExclusive;
     if (!t->dbf.lock(lock)) {
         int e = t->dbf.lastErrno();
         if (e == EAGAIN || e == EACCES)
@@ -234,13 +235,24 @@ bool DbServer::loadRecord(std::uint32_t n) {
         t.eof = true;
         return true;
     }
-    t.record.resize(t.header.recordLength);
-    if (!t.dbf.readAt(t.recordOffset(n), t.record.data(), t.record.size())) {
+    if (!t.exclusive) t.cacheCount = 0;  // another opening may have changed any record
+    if (!t.cached(n)) {
+        // Read ahead up to 64 KiB in record order; a lone record otherwise.
+        const bool sequential = t.cacheCount > 0 && n == t.cacheFirst + t.cacheCount;
+        std::uint32_t count = sequential ? std::max<std::uint32_t>(1, 65536 / t.header.recordLength) : 1;
+        count = std::min(count, t.header.recordCount - n + 1);
+        t.cache.resize(std::size_t{count} * t.header.recordLength);
+        t.cacheFirst = n;
+        t.cacheCount = 0;
+        if (t.dbf.readAt(t.recordOffset(n), t.cache.data(), t.cache.size())) t.cacheCount = count;
+    }
+    if (!t.cached(n)) {
         t.record = blankRecord(t.header);
         t.recNo = t.header.recordCount + 1;
         t.eof = true;
         return fail(GenCode::kRead, "record " + std::to_string(n) + " cannot be read", "GOTO");
     }
+    t.record.assign(t.cachedRecord(n), t.header.recordLength);
     t.recNo = n;
     t.eof = false;
     return true;
@@ -251,8 +263,11 @@ bool DbServer::writeRecord() {
     if (!t.recordDirty) return true;
     t.recordDirty = false;
     if (t.recNo < 1 || t.recNo > t.header.recordCount) return true;
-    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size()))
+    if (t.cached(t.recNo)) std::memcpy(t.cachedRecord(t.recNo), t.record.data(), t.record.size());
+    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) {
+        t.cacheCount = 0;
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "WRITE", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    }
     t.changed = true;
     return true;
 }
@@ -426,6 +441,7 @@ bool DbServer::zap() {
     if (!t.dbf.truncate(t.header.headerLength) || !t.dbf.writeAt(t.header.headerLength, &end, 1))
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "ZAP", static_cast<std::uint32_t>(t.dbf.lastErrno()));
     t.header.recordCount = 0;
+    t.cacheCount = 0;
     t.changed = true;
     std::uint8_t count[4] = {0, 0, 0, 0};
     if (!t.dbf.writeAt(4, count, 4)) return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "ZAP");

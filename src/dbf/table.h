@@ -29,6 +29,7 @@ struct Order {
     std::optional<util::Expression> key;
     std::optional<util::Expression> condition;
     bool maintainable = false;  // key and condition compiled and suit the stored keys
+    int directField = -1;       // a key that is one character field: its bytes, no evaluation
     KeyList keys;
     util::Value scopeTop;
     util::Value scopeBottom;
@@ -45,6 +46,7 @@ public:
     bool memoMissing = false;
     DbfHeader header;
     bool readOnly = false;
+    bool exclusive = false;  // others may change the file unless this holds
     bool changed = false;  // the header's date and count need rewriting at close
 
     std::vector<int> visible;  // indices into header.fields, in order, system fields left out
@@ -67,6 +69,15 @@ public:
     bool recordDirty = false;
     bool keyValid = false;  // curKey is the current record's key in the current order
     std::string curKey;
+
+    // Records read ahead for sequential access; kept equal to the file.
+    std::string cache;
+    std::uint32_t cacheFirst = 0;
+    std::uint32_t cacheCount = 0;
+    bool cached(std::uint32_t n) const { return n >= cacheFirst && n < cacheFirst + cacheCount; }
+    char* cachedRecord(std::uint32_t n) {
+        return cache.data() + std::size_t{n - cacheFirst} * header.recordLength;
+    }
 
     std::uint64_t recordOffset(std::uint32_t n) const {
         return header.headerLength + std::uint64_t{n - 1} * header.recordLength;
