@@ -24,10 +24,18 @@ public:
 
 class Expression {
 public:
-    struct Node;  // compiled form, private to the evaluator
+    struct Program;  // compiled form, private to the evaluator
+
+    // Longer source, or parentheses, calls and unary operators nested deeper,
+    // do not compile: the parser and the evaluator stay within a small stack.
+    static constexpr std::size_t kMaxSourceLength = 64 * 1024;
+    static constexpr int kMaxDepth = 200;
+    // Text results longer than this are a failure (nil), not an allocation.
+    static constexpr std::size_t kMaxTextLength = 1024 * 1024;
 
     // Compiles Windows-1252 source text. Nullopt, with a short reason in
-    // *error when given, for a syntax error or input too deep or too long.
+    // *error when given, for a syntax error, an unknown function or a wrong
+    // count of arguments, or input too deep or too long.
     static std::optional<Expression> compile(std::string_view source, std::string* error = nullptr);
 
     // Evaluates; a nil Value for any run-time failure (division by zero, an
@@ -41,10 +49,9 @@ public:
     const std::string& source() const { return source_; }
 
 private:
-    Expression(std::string source, std::shared_ptr<const Node> root, std::vector<Symbol> names);
+    Expression(std::string source, std::shared_ptr<const Program> program);
     std::string source_;
-    std::shared_ptr<const Node> root_;
-    std::vector<Symbol> names_;
+    std::shared_ptr<const Program> program_;
 };
 
 }  // namespace zaro::util

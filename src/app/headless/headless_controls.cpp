@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/headless/headless_dialog.h"
+#include "app/headless/post_queue.h"
+#include "app/toolkit/toolkit.h"
 #include "util/text.h"
 
 namespace zaro::tk::headless {
@@ -19,6 +21,7 @@ bool ControlState<Base>::hasFocus() const {
 
 template class ControlState<Control>;
 template class ControlState<EditControl>;
+template class ControlState<CustomControl>;
 
 void HeadlessEdit::setText(std::string_view text) {
     text_ = upperCase_ ? util::upper(text) : std::string(text);
@@ -55,6 +58,16 @@ void HeadlessEdit::typeText(std::string_view text) {
         const int vk = (c >= 'a' && c <= 'z') ? c - 32 : static_cast<unsigned char>(c);
         pressKey(vk, c);
     }
+}
+
+void HeadlessEdit::postMessage(const Message& m) {
+    postQueue().post(alive_, [this, m] {
+        const auto consumed = deliver(m);
+        if (m.msg != WM_KEYDOWN || consumed) return;
+        if (const char c = keyToChar(static_cast<int>(m.wParam), false)) {
+            postMessage(Message{WM_CHAR, static_cast<unsigned char>(c), 0});
+        }
+    });
 }
 
 void HeadlessEdit::paint() {

@@ -37,6 +37,8 @@ public:
     const FontHandle& font() const { return font_; }
 
 protected:
+    // Expires with the control, so that messages posted to it are dropped.
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
     HeadlessDialog& owner_;
     int id_;
     std::string text_;
@@ -65,6 +67,11 @@ public:
     void setUpperCase(bool on) override { upperCase_ = on; }
     void setMessageFilter(MessageFilter filter) override { filter_ = std::move(filter); }
     void setPaintedHook(std::function<void()> hook) override { painted_ = std::move(hook); }
+    // Sent messages go through the filter, then the edit's handling. A
+    // posted WM_KEYDOWN is followed by the WM_CHAR its key types (without
+    // Shift) unless the WM_KEYDOWN was consumed.
+    std::int64_t sendMessage(const Message& message) override { return deliver(message).value_or(0); }
+    void postMessage(const Message& message) override;
 
     // A key press as Windows delivers it: WM_GETDLGCODE, WM_KEYDOWN, then
     // WM_CHAR with `ch` unless consumed. Returns false when the dialog gets

@@ -1,9 +1,11 @@
 #include "app/headless/headless_dialog.h"
 
+#include "app/headless/post_queue.h"
+
 namespace zaro::tk::headless {
 
 HeadlessDialog::HeadlessDialog(const DialogTemplate& tmpl, DialogHandler& handler)
-    : handler_(handler), caption_(tmpl.caption) {
+    : handler_(handler), caption_(tmpl.caption), backgroundColor_(tmpl.backgroundColor) {
     const DialogUnits du = dialogUnits();
     windowRect_ = RECT{du.toPixelsX(tmpl.x), du.toPixelsY(tmpl.y), du.toPixelsX(tmpl.x + tmpl.width),
                        du.toPixelsY(tmpl.y + tmpl.height)};
@@ -62,13 +64,11 @@ std::int64_t HeadlessDialog::sendMessage(const Message& message) {
     return handler_.onMessage(message).value_or(0);
 }
 
-void HeadlessDialog::drainPosted() {
-    while (!posted_.empty()) {
-        const Message m = posted_.front();
-        posted_.pop_front();
-        sendMessage(m);
-    }
+void HeadlessDialog::postMessage(const Message& message) {
+    postQueue().post(alive_, [this, message] { sendMessage(message); });
 }
+
+void HeadlessDialog::drainPosted() { postQueue().drain(); }
 
 bool HeadlessDialog::pressEscape() {
     if (!handler_.onClose()) return false;
@@ -81,7 +81,14 @@ std::unique_ptr<Dialog> HeadlessToolkit::createDialog(const DialogTemplate& tmpl
 }
 
 int HeadlessToolkit::messageBox(std::string_view caption, std::string_view text, std::uint32_t type) {
-    shown.push_back(ShownBox{std::string(caption), std::string(text), type});
+    return messageBox(nullptr, caption, text, type);
+}
+
+void HeadlessToolkit::processPendingMessages() { postQueue().drain(); }
+
+int HeadlessToolkit::messageBox(const Dialog* owner, std::string_view caption, std::string_view text,
+                                std::uint32_t type) {
+    shown.push_back(ShownBox{std::string(caption), std::string(text), type, owner});
     if (answers.empty()) return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
     const int answer = answers.front();
     answers.pop_front();

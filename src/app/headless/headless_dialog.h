@@ -26,11 +26,13 @@ public:
     RECT windowRect() const override { return windowRect_; }
     void moveWindow(const RECT& rect) override { windowRect_ = rect; }
     DialogUnits dialogUnits() const override { return DialogUnits{}; }
-    void postMessage(const Message& message) override { posted_.push_back(message); }
+    void setBackgroundColor(COLORREF color) override { backgroundColor_ = color; }
+    void postMessage(const Message& message) override;
     std::int64_t sendMessage(const Message& message) override;
 
     // Test drivers.
-    void drainPosted();          // delivers posted messages in order
+    void drainPosted();          // delivers every posted message (the process's queue) in order
+    COLORREF backgroundColor() const { return backgroundColor_; }
     bool pressEscape();          // the dialog's Esc: onClose, then end when allowed
     void closeBox() { pressEscape(); }
     int result() const { return result_; }
@@ -47,7 +49,8 @@ private:
     DialogHandler& handler_;
     std::string caption_;
     std::map<int, std::unique_ptr<Control>> controls_;
-    std::deque<Message> posted_;
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    COLORREF backgroundColor_;
     Control* focused_ = nullptr;
     RECT windowRect_;
     bool open_ = false;
@@ -64,23 +67,28 @@ private:
     std::string text_;
 };
 
-// Message boxes answer from a script (IDOK when the script is empty) and are
-// recorded.
+// Message boxes answer from a script (when the script is empty: IDYES for
+// yes/no questions, IDOK otherwise) and are recorded with their owner.
 class HeadlessToolkit : public Toolkit {
 public:
     struct ShownBox {
         std::string caption, text;
         std::uint32_t type;
+        const Dialog* owner = nullptr;
     };
+    using Toolkit::messageBox;
 
     std::unique_ptr<Dialog> createDialog(const DialogTemplate& tmpl, DialogHandler& handler) override;
     Clipboard& clipboard() override { return clipboard_; }
     int messageBox(std::string_view caption, std::string_view text, std::uint32_t type) override;
+    int messageBox(const Dialog* owner, std::string_view caption, std::string_view text,
+                   std::uint32_t type) override;
     int systemMetric(int index) const override;
     POINT cursorPos() const override { return cursor_; }
     void setCursorPos(POINT at) override { cursor_ = at; }
     bool isKeyDown(int virtualKey) const override { return keysDown.count(virtualKey) != 0; }
     int logPixelsY() const override { return 96; }
+    void processPendingMessages() override;
 
     std::deque<int> answers;         // next message-box answers
     std::vector<ShownBox> shown;     // every message box, in order

@@ -35,6 +35,13 @@ public:
     // Position and size in the parent's client pixels.
     virtual RECT rect() const = 0;
     virtual void setRect(const RECT& rect) = 0;
+
+    // Messages to the control itself: a sent message is handled now and its
+    // result returned; a posted one is handled after the current handler
+    // returns. Edits and custom controls pass them to their filter or
+    // handler first; controls that take no messages ignore them.
+    virtual std::int64_t sendMessage(const Message& message) { return 0; }
+    virtual void postMessage(const Message& message) {}
 };
 
 // Sees a control's key messages (WM_GETDLGCODE, WM_KEYDOWN, WM_CHAR) before

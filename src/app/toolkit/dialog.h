@@ -43,6 +43,8 @@ public:
     virtual RECT windowRect() const = 0;  // screen pixels
     virtual void moveWindow(const RECT& rect) = 0;
     virtual DialogUnits dialogUnits() const = 0;
+    // The brush the dialog's background is painted with.
+    virtual void setBackgroundColor(COLORREF color) {}
 
     // Posted messages reach the handler after the current handler returns;
     // sent ones now.

@@ -52,7 +52,9 @@ struct DialogTemplate {
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     FontSpec font{"MS Sans Serif", 8};
     std::string icon;  // resource name of the window's icon
+    COLORREF backgroundColor = 0xFFFFFFFF;  // 0xFFFFFFFF: the system's
     std::vector<ControlTemplate> controls;
+    COLORREF backgroundColor = 0xFFFFFFFF;  // the window's; 0xFFFFFFFF: the system's
 };
 
 // Dialog units to pixels, as Windows does from the dialog font's average

@@ -77,6 +77,8 @@ constexpr std::int64_t DLGC_HASSETSEL = 0x0008;
 constexpr std::int64_t DLGC_WANTCHARS = 0x0080;
 
 // Virtual-key codes.
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
@@ -103,7 +105,22 @@ constexpr int VK_DECIMAL = 0x6E;
 constexpr int VK_DIVIDE = 0x6F;
 constexpr int VK_F1 = 0x70;  // .. VK_F12 = 0x7B
 constexpr int VK_F2 = 0x71;
+constexpr int VK_F3 = 0x72;
+constexpr int VK_F4 = 0x73;
+constexpr int VK_F5 = 0x74;
 constexpr int VK_F6 = 0x75;
+constexpr int VK_F12 = 0x7B;
+constexpr int VK_OEM_1 = 0xBA;       // ;:
+constexpr int VK_OEM_PLUS = 0xBB;    // =+
+constexpr int VK_OEM_COMMA = 0xBC;   // ,<
+constexpr int VK_OEM_MINUS = 0xBD;   // -_
+constexpr int VK_OEM_PERIOD = 0xBE;  // .>
+constexpr int VK_OEM_2 = 0xBF;       // /?
+constexpr int VK_OEM_3 = 0xC0;       // `~
+constexpr int VK_OEM_4 = 0xDB;       // [{
+constexpr int VK_OEM_5 = 0xDC;       // \|
+constexpr int VK_OEM_6 = 0xDD;       // ]}
+constexpr int VK_OEM_7 = 0xDE;       // '"
 
 // Mouse key-state flags (wParam of mouse messages).
 constexpr std::uint32_t MK_LBUTTON = 0x0001;
@@ -129,33 +146,48 @@ constexpr std::uint32_t TA_LEFT = 0;
 constexpr std::uint32_t TA_RIGHT = 2;
 constexpr std::uint32_t TA_CENTER = 6;
 constexpr std::uint32_t TA_TOP = 0;
+constexpr std::uint32_t TA_BOTTOM = 8;
+constexpr std::uint32_t TA_BASELINE = 24;
 constexpr std::uint32_t ETO_OPAQUE = 0x0002;
 constexpr std::uint32_t ETO_CLIPPED = 0x0004;
 constexpr std::uint32_t DT_LEFT = 0x0000;
 constexpr std::uint32_t DT_CENTER = 0x0001;
 constexpr std::uint32_t DT_RIGHT = 0x0002;
+constexpr std::uint32_t DT_TOP = 0x0000;
 constexpr std::uint32_t DT_VCENTER = 0x0004;
+constexpr std::uint32_t DT_BOTTOM = 0x0008;
+constexpr std::uint32_t DT_WORDBREAK = 0x0010;
 constexpr std::uint32_t DT_SINGLELINE = 0x0020;
 constexpr std::uint32_t DT_NOPREFIX = 0x0800;
 
 // Raster operation and frame controls.
 constexpr std::uint32_t PATINVERT = 0x005A0049;
+constexpr std::uint32_t PATCOPY = 0x00F00021;
+constexpr std::uint32_t DSTINVERT = 0x00550009;
 constexpr std::uint32_t DFC_BUTTON = 4;
 constexpr std::uint32_t DFCS_BUTTONPUSH = 0x0010;
+constexpr std::uint32_t DFCS_INACTIVE = 0x0100;
+constexpr std::uint32_t DFCS_PUSHED = 0x0200;
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
 constexpr int PS_NULL = 5;
 
 // System colours.
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_BACKGROUND = 1;
 constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
 constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
 
 // System metrics.
 constexpr int SM_CXSCREEN = 0;
@@ -176,15 +208,21 @@ constexpr int SM_CYFRAME = 33;
 // Message boxes: types and answers.
 constexpr std::uint32_t MB_OK = 0x0000;
 constexpr std::uint32_t MB_OKCANCEL = 0x0001;
+constexpr std::uint32_t MB_ABORTRETRYIGNORE = 0x0002;
 constexpr std::uint32_t MB_YESNOCANCEL = 0x0003;
 constexpr std::uint32_t MB_YESNO = 0x0004;
+constexpr std::uint32_t MB_RETRYCANCEL = 0x0005;
+constexpr std::uint32_t MB_TYPEMASK = 0x000F;
 constexpr std::uint32_t MB_ICONHAND = 0x0010;
 constexpr std::uint32_t MB_ICONQUESTION = 0x0020;
 constexpr std::uint32_t MB_ICONEXCLAMATION = 0x0030;
 constexpr std::uint32_t MB_ICONASTERISK = 0x0040;
 constexpr std::uint32_t MB_ICONINFORMATION = MB_ICONASTERISK;
 constexpr std::uint32_t MB_ICONSTOP = MB_ICONHAND;
+constexpr std::uint32_t MB_ICONMASK = 0x00F0;
 constexpr std::uint32_t MB_DEFBUTTON2 = 0x0100;
+constexpr std::uint32_t MB_DEFBUTTON3 = 0x0200;
+constexpr std::uint32_t MB_DEFMASK = 0x0F00;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDABORT = 3;

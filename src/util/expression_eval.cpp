@@ -1,0 +1,366 @@
+// The stack machine that runs a compiled expression, and the operators on
+// Values: numbers (integers stay integers while exact), texts, dates and
+// logicals. Numeric work allocates nothing.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "util/expression_program.h"
+
+namespace zaro::util {
+namespace {
+
+// Day numbers of 1 January 1 and 31 December 9999.
+constexpr std::int32_t kFirstDay = 1721426;
+constexpr std::int32_t kLastDay = 5373484;
+constexpr int kMaxDecimals = 15;
+// Shown decimals of a quotient or power that is not whole, as SET DECIMALS 2.
+constexpr int kQuotientDecimals = 2;
+
+int capDecimals(int d) { return d > kMaxDecimals ? kMaxDecimals : d; }
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kExactLimit = 9.0e15;  // below 2^53: every integer is a double
+
+// True when x is a decimal of at most `decimals` places, as a literal such
+// as 1.16 (but not a quotient such as 1/3) is.
+bool exactAt(double x, int decimals) {
+    if (decimals > kMaxDecimals) return false;
+    const double scaled = x * kPowersOfTen[decimals];
+    return std::fabs(scaled) < kExactLimit && std::round(scaled) / kPowersOfTen[decimals] == x;
+}
+
+// The double nearest to the decimal of `decimals` places that r approximates.
+// The sum, difference, product and remainder of exact decimals are exact
+// decimals, so 100*1.16 gives 116 and 0.1+0.2 gives 0.3, not a binary
+// neighbour of them.
+double snap(double r, int decimals) {
+    if (decimals > kMaxDecimals) return r;
+    const double scaled = r * kPowersOfTen[decimals];
+    if (!(std::fabs(scaled) < kExactLimit)) return r;
+    return std::round(scaled) / kPowersOfTen[decimals];
+}
+
+bool asDouble(const Value& v, double& x, int& decimals) {
+    if (const auto* i = std::get_if<std::int64_t>(&v.variant())) {
+        x = static_cast<double>(*i);
+        decimals = 0;
+        return true;
+    }
+    if (const auto* f = std::get_if<Float>(&v.variant())) {
+        x = f->value;
+        decimals = f->decimals;
+        return true;
+    }
+    return false;
+}
+
+bool setNumber(Value& a, double x, int decimals) {
+    if (!std::isfinite(x)) return false;
+    a = Value(x == 0.0 ? 0.0 : x, capDecimals(decimals));
+    return true;
+}
+
+// Both integers: exact integer arithmetic where it fits, else false so that
+// the caller goes on in floating point.
+bool integerArithmetic(Op op, std::int64_t x, std::int64_t y, Value& a) {
+    std::int64_t r = 0;
+    switch (op) {
+        case Op::Add:
+            if (__builtin_add_overflow(x, y, &r)) return false;
+            break;
+        case Op::Subtract:
+            if (__builtin_sub_overflow(x, y, &r)) return false;
+            break;
+        case Op::Multiply:
+            if (__builtin_mul_overflow(x, y, &r)) return false;
+            break;
+        case Op::Divide:
+            if (y == 0 || (y == -1 && x == std::numeric_limits<std::int64_t>::min()) || x % y != 0) return false;
+            r = x / y;
+            break;
+        case Op::Modulo:
+            if (y == 0) return false;
+            if (y == -1) {
+                r = 0;
+            } else {
+                r = x % y;
+                if (r != 0 && ((r < 0) != (y < 0))) r += y;  // the sign of the divisor
+            }
+            break;
+        default: return false;
+    }
+    a = Value(r);
+    return true;
+}
+
+bool numberArithmetic(Op op, Value& a, const Value& b) {
+    const auto* ia = std::get_if<std::int64_t>(&a.variant());
+    const auto* ib = std::get_if<std::int64_t>(&b.variant());
+    if (ia && ib && integerArithmetic(op, *ia, *ib, a)) return true;
+    double x, y;
+    int dx, dy;
+    asDouble(a, x, dx);
+    asDouble(b, y, dy);
+    const auto exact = [&](double r, int decimals) {
+        return exactAt(x, dx) && exactAt(y, dy) ? snap(r, decimals) : r;
+    };
+    switch (op) {
+        case Op::Add: return setNumber(a, exact(x + y, std::max(dx, dy)), std::max(dx, dy));
+        case Op::Subtract: return setNumber(a, exact(x - y, std::max(dx, dy)), std::max(dx, dy));
+        case Op::Multiply: return setNumber(a, exact(x * y, dx + dy), dx + dy);
+        case Op::Divide:
+            if (y == 0.0) return false;
+            return setNumber(a, x / y, std::max({dx, dy, kQuotientDecimals}));
+        case Op::Modulo: {
+            if (y == 0.0) return false;
+            double r = std::fmod(x, y);
+            if (r != 0.0 && ((r < 0) != (y < 0))) r += y;
+            return setNumber(a, exact(r, std::max(dx, dy)), std::max(dx, dy));
+        }
+        case Op::Power: {
+            const double r = std::pow(x, y);
+            if (ia && ib && *ib >= 0 && std::fabs(r) < 9.0e15) {
+                a = Value(static_cast<std::int64_t>(r));
+                return true;
+            }
+            return setNumber(a, r, std::max(dx, kQuotientDecimals));
+        }
+        default: return false;
+    }
+}
+
+bool setDate(Value& a, const Date& base, std::int64_t days) {
+    if (base.isEmpty()) {
+        a = Value(Date());
+        return true;
+    }
+    if (days > kLastDay || days < -kLastDay) return false;
+    const std::int64_t d = base.dayNumber() + days;
+    if (d < kFirstDay || d > kLastDay) return false;
+    a = Value(Date(static_cast<std::int32_t>(d)));
+    return true;
+}
+
+bool textResult(Value& a, std::string s) {
+    if (s.size() > Expression::kMaxTextLength) return false;
+    a = Value(std::move(s));
+    return true;
+}
+
+bool additive(Op op, Value& a, const Value& b) {
+    if (a.isNumber() && b.isNumber()) return numberArithmetic(op, a, b);
+    if (a.isText() && b.isText()) {
+        const std::string& x = a.text();
+        const std::string& y = b.text();
+        if (x.size() + y.size() > Expression::kMaxTextLength) return false;
+        if (op == Op::Add) return textResult(a, x + y);
+        // "-" moves the trailing blanks of the left text to the end.
+        const std::size_t kept = x.find_last_not_of(' ') + 1;  // npos + 1 == 0
+        return textResult(a, x.substr(0, kept) + y + std::string(x.size() - kept, ' '));
+    }
+    if (a.isDate() && b.isNumber()) return setDate(a, a.date(), op == Op::Add ? b.integer() : -b.integer());
+    if (op == Op::Add && a.isNumber() && b.isDate()) return setDate(a, b.date(), a.integer());
+    if (op == Op::Subtract && a.isDate() && b.isDate()) {
+        a = Value(static_cast<std::int64_t>(a.date().dayNumber()) - b.date().dayNumber());
+        return true;
+    }
+    return false;
+}
+
+// -1, 0 or 1; false when the two cannot be ordered.
+bool order(const Value& a, const Value& b, int& result) {
+    if (a.isNumber() && b.isNumber()) {
+        const auto* ia = std::get_if<std::int64_t>(&a.variant());
+        const auto* ib = std::get_if<std::int64_t>(&b.variant());
+        if (ia && ib) {
+            result = *ia < *ib ? -1 : *ia > *ib ? 1 : 0;
+        } else {
+            const double x = a.number(), y = b.number();
+            result = x < y ? -1 : x > y ? 1 : 0;
+        }
+        return true;
+    }
+    if (a.isText() && b.isText()) {
+        const int c = a.text().compare(b.text());  // bytes, unsigned
+        result = c < 0 ? -1 : c > 0 ? 1 : 0;
+        return true;
+    }
+    if (a.isDate() && b.isDate()) {
+        const auto x = a.date().dayNumber(), y = b.date().dayNumber();
+        result = x < y ? -1 : x > y ? 1 : 0;
+        return true;
+    }
+    if (a.isLogical() && b.isLogical()) {
+        result = static_cast<int>(a.logical()) - static_cast<int>(b.logical());
+        return true;
+    }
+    return false;
+}
+
+// "=" between texts: the left text begins with the right one (an empty
+// right text matches anything), as xBase with SET EXACT OFF.
+bool looselyEqual(const Value& a, const Value& b, bool& result) {
+    if (a.isText() && b.isText()) {
+        const std::string& x = a.text();
+        const std::string& y = b.text();
+        result = x.size() >= y.size() && x.compare(0, y.size(), y) == 0;
+        return true;
+    }
+    int c;
+    if (!order(a, b, c)) return false;
+    result = c == 0;
+    return true;
+}
+
+bool comparison(Op op, Value& a, const Value& b) {
+    bool r = false;
+    int c = 0;
+    switch (op) {
+        case Op::Equal:
+        case Op::NotEqual:
+            if (!looselyEqual(a, b, r)) return false;
+            if (op == Op::NotEqual) r = !r;
+            break;
+        case Op::ExactEqual:
+            if (!order(a, b, c)) return false;
+            r = c == 0;
+            break;
+        case Op::Less:
+        case Op::Greater:
+            if (!order(a, b, c)) return false;
+            r = op == Op::Less ? c < 0 : c > 0;
+            break;
+        case Op::LessEqual:
+        case Op::GreaterEqual: {
+            bool equal;
+            if (!order(a, b, c) || !looselyEqual(a, b, equal)) return false;
+            r = equal || (op == Op::LessEqual ? c < 0 : c > 0);
+            break;
+        }
+        case Op::Contains:
+            if (!a.isText() || !b.isText()) return false;
+            r = !a.text().empty() && b.text().find(a.text()) != std::string::npos;
+            break;
+        default: return false;
+    }
+    a = Value(r);
+    return true;
+}
+
+Value run(const Expression::Program& p, const NameResolver* names, Value* stack) {
+    std::size_t sp = 0;
+    const std::size_t end = p.code.size();
+    for (std::size_t pc = 0; pc < end; ++pc) {
+        const Instruction& in = p.code[pc];
+        switch (in.op) {
+            case Op::Constant: stack[sp++] = p.constants[static_cast<std::size_t>(in.arg)]; break;
+            case Op::Name: {
+                if (!names) return {};
+                auto v = names->resolve(p.names[static_cast<std::size_t>(in.arg)]);
+                if (!v || v->isNil()) return {};
+                stack[sp++] = std::move(*v);
+                break;
+            }
+            case Op::Negate:
+            case Op::Identity:
+            case Op::Not:
+                if (!applyUnary(in.op, stack[sp - 1])) return {};
+                break;
+            case Op::Call: {
+                const std::size_t base = sp - in.count;
+                Value r = functionAt(in.arg).call(std::span<const Value>(stack + base, in.count));
+                if (r.isNil()) return {};
+                stack[base] = std::move(r);
+                sp = base + 1;
+                break;
+            }
+            case Op::AndThen:
+            case Op::OrElse: {
+                const Value& top = stack[sp - 1];
+                if (!top.isLogical()) return {};
+                if (top.logical() == (in.op == Op::OrElse))
+                    pc = static_cast<std::size_t>(in.arg) - 1;
+                else
+                    --sp;
+                break;
+            }
+            case Op::MustBeLogical:
+                if (!stack[sp - 1].isLogical()) return {};
+                break;
+            case Op::JumpIfFalse: {
+                const Value& top = stack[--sp];
+                if (!top.isLogical()) return {};
+                if (!top.logical()) pc = static_cast<std::size_t>(in.arg) - 1;
+                break;
+            }
+            case Op::Jump: pc = static_cast<std::size_t>(in.arg) - 1; break;
+            default:
+                if (!applyBinary(in.op, stack[sp - 2], stack[sp - 1])) return {};
+                --sp;
+                break;
+        }
+    }
+    return sp == 1 ? std::move(stack[0]) : Value();
+}
+
+}  // namespace
+
+Value numberValue(double x, int decimals) {
+    Value v;
+    if (!setNumber(v, x, decimals < 0 ? 0 : decimals)) return {};
+    return v;
+}
+
+std::int64_t clampedInteger(const Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v.variant())) return *i;
+    constexpr double kLimit = 4.0e18;
+    const double x = v.number();
+    if (std::isnan(x)) return 0;
+    return static_cast<std::int64_t>(std::clamp(x, -kLimit, kLimit));
+}
+
+bool applyUnary(Op op, Value& a) {
+    if (op == Op::Not) {
+        if (!a.isLogical()) return false;
+        a = Value(!a.logical());
+        return true;
+    }
+    if (!a.isNumber()) return false;
+    if (op == Op::Identity) return true;
+    if (const auto* i = std::get_if<std::int64_t>(&a.variant())) {
+        if (*i != std::numeric_limits<std::int64_t>::min()) {
+            a = Value(-*i);
+            return true;
+        }
+    }
+    return setNumber(a, -a.number(), a.decimals());
+}
+
+bool applyBinary(Op op, Value& a, const Value& b) {
+    switch (op) {
+        case Op::Add:
+        case Op::Subtract: return additive(op, a, b);
+        case Op::Multiply:
+        case Op::Divide:
+        case Op::Modulo:
+        case Op::Power: return a.isNumber() && b.isNumber() && numberArithmetic(op, a, b);
+        default: return comparison(op, a, b);
+    }
+}
+
+Value Expression::evaluate(const NameResolver* names) const {
+    constexpr std::size_t kInline = 8;
+    const auto depth = static_cast<std::size_t>(program_->maxStack);
+    if (depth <= kInline) {
+        std::array<Value, kInline> stack;
+        return run(*program_, names, stack.data());
+    }
+    std::vector<Value> stack(depth);
+    return run(*program_, names, stack.data());
+}
+
+}  // namespace zaro::util

@@ -1,0 +1,82 @@
+// The compiled form of an expression: a flat program for a small stack
+// machine, built by the parser and run by the evaluator. Internal to util.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "util/expression.h"
+#include "util/symbol.h"
+#include "util/value.h"
+
+namespace zaro::util {
+
+enum class Op : std::uint8_t {
+    Constant,  // push constants[arg]
+    Name,      // push the value of names[arg]
+    Negate,    // unary minus on the top
+    Identity,  // unary plus: the top must be a number
+    Not,       // the top must be logical
+    Add,       // binary operators: pop two, push one
+    Subtract,
+    Multiply,
+    Divide,
+    Modulo,
+    Power,
+    Equal,       // = (a text equals when it begins with the right-hand text)
+    ExactEqual,  // ==
+    NotEqual,    // <> != #
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Contains,     // a $ b: text a occurs in text b
+    Call,         // call functions[arg] on the top `count` values
+    AndThen,      // top logical; false: jump to arg keeping it; true: pop it
+    OrElse,       // top logical; true: jump to arg keeping it; false: pop it
+    MustBeLogical,  // the right-hand side of .AND. / .OR.
+    JumpIfFalse,  // pop a logical; jump to arg when false
+    Jump,         // jump to arg
+};
+
+struct Instruction {
+    Op op;
+    std::uint16_t count = 0;
+    std::int32_t arg = 0;
+};
+
+// A built-in function: fixed or ranged argument count; a nil result is a
+// failure of the whole evaluation.
+struct Function {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    Value (*call)(std::span<const Value> args);
+};
+
+// Nullptr when there is no function of that (upper-case) name.
+const Function* findFunction(std::string_view upperName);
+const Function& functionAt(std::int32_t index);
+std::int32_t functionIndex(const Function& f);
+
+struct Expression::Program {
+    std::vector<Instruction> code;
+    std::vector<Value> constants;
+    std::vector<Symbol> names;
+    int maxStack = 0;
+};
+
+// Operators shared by the evaluator and the functions. Each returns false
+// on a type mismatch or a result that cannot be represented, leaving `a`
+// unspecified; otherwise `a` holds the result.
+bool applyBinary(Op op, Value& a, const Value& b);
+bool applyUnary(Op op, Value& a);
+
+// A number as a Value: nil when not finite.
+Value numberValue(double x, int decimals);
+// Doubles clamped into a safe integer range, for counts and positions.
+std::int64_t clampedInteger(const Value& v);
+
+}  // namespace zaro::util
