@@ -311,7 +311,7 @@ bool DbServer::indexChanged() {
 
 bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
     Table& t = *table_;
-    util::Symbol changed = fieldChanged >= 0 ? util::Symbol(t.field(fieldChanged).name) : util::Symbol();
+    util::Symbol changed = fieldChanged >= 0 ? t.symbols[static_cast<std::size_t>(fieldChanged)] : util::Symbol();
     for (std::size_t i = 0; i < t.orders.size(); ++i) {
         Order& o = t.orders[i];
         if (fieldChanged >= 0) {

@@ -182,6 +182,13 @@ bool MemoFile::write(const std::string& text, std::uint32_t& block) {
     block = nextFree_;
     nextFree_ += static_cast<std::uint32_t>(blocks);
     size_ = std::max<std::uint64_t>(size_, offset + data.size());
+    headerStale_ = true;
+    return true;
+}
+
+bool MemoFile::flush() {
+    if (!headerStale_) return true;
+    headerStale_ = false;
     return writeHeader(false);
 }
 
@@ -189,6 +196,7 @@ bool MemoFile::clear() {
     nextFree_ = (kHeaderSize + blockSize_ - 1) / blockSize_;
     if (!file_.truncate(kHeaderSize)) return false;
     size_ = kHeaderSize;
+    headerStale_ = false;
     return writeHeader(false);
 }
 

@@ -51,6 +51,8 @@ public:
 
     std::vector<int> visible;  // indices into header.fields, in order, system fields left out
     std::unordered_map<std::string, int> byName;  // upper-case name -> index into header.fields
+    std::vector<util::Symbol> symbols;            // per field, for the names keys read
+    std::string blank;                            // a blank record
 
     std::vector<Order> orders;
     bool cdxDirty = false;       // the keys in memory differ from the index file
@@ -69,15 +71,6 @@ public:
     bool recordDirty = false;
     bool keyValid = false;  // curKey is the current record's key in the current order
     std::string curKey;
-
-    // Records read ahead for sequential access; kept equal to the file.
-    std::string cache;
-    std::uint32_t cacheFirst = 0;
-    std::uint32_t cacheCount = 0;
-    bool cached(std::uint32_t n) const { return n >= cacheFirst && n < cacheFirst + cacheCount; }
-    char* cachedRecord(std::uint32_t n) {
-        return cache.data() + std::size_t{n - cacheFirst} * header.recordLength;
-    }
 
     std::uint64_t recordOffset(std::uint32_t n) const {
         return header.headerLength + std::uint64_t{n - 1} * header.recordLength;
