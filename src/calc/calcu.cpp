@@ -47,6 +47,7 @@ void Calcu::onInit(tk::Dialog& dialog) {
     if (!entry) throw std::logic_error("the CALCU dialog has no entry line");
     entrada_ = std::make_unique<OsleCalculadora>(*entry, *this);
     dialog.setCaption("Calculadora ZARO");
+    dialog.setBackgroundColor(resources::kCalcuBackground);
 
     leeDb();
     if (makeTapeView_) historico_ = makeTapeView_(dialog, *cinta_);

@@ -14,6 +14,7 @@
 #include "calc/calcu.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
+#include "util/currency.h"
 #include "util/settings.h"
 
 namespace zaro::calc::testing {
@@ -41,6 +42,7 @@ protected:
     void SetUp() override {
         tk::setToolkit(&toolkit_);
         util::setSeparators(util::NumberSeparators{'.', ','});
+        util::monedas("Pesetas", "Euros", 166.386);
         folder_ = freshFolder() / "Comun";
     }
     void TearDown() override {

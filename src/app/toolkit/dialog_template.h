@@ -54,7 +54,6 @@ struct DialogTemplate {
     std::string icon;  // resource name of the window's icon
     COLORREF backgroundColor = 0xFFFFFFFF;  // 0xFFFFFFFF: the system's
     std::vector<ControlTemplate> controls;
-    COLORREF backgroundColor = 0xFFFFFFFF;  // the window's; 0xFFFFFFFF: the system's
 };
 
 // Dialog units to pixels, as Windows does from the dialog font's average
