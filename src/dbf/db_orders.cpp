@@ -357,14 +357,12 @@ bool DbServer::orderDescending(int n) const { auto* o = orderAt(table_, n); retu
 
 bool DbServer::setOrder(int n) {
     if (!requireOpen("SETORDER")) return false;
-    if (n < 0 || n > orderCount()) {
-        fail(GenCode::kNoOrder, "no order number " + std::to_string(n), "SETORDER");
-        n = 0;
-    }
+    const bool exists = n >= 0 && n <= orderCount();
+    if (!exists) fail(GenCode::kNoOrder, "no order number " + std::to_string(n), "SETORDER");
     if (!writeRecord()) return false;
-    table_->current = n;
+    table_->current = exists ? n : 0;
     table_->keyValid = false;
-    return n != 0 || orderCount() >= 0;
+    return exists;
 }
 
 bool DbServer::setOrder(std::string_view name) {

@@ -189,8 +189,13 @@ bool DbServer::createTable(const fs::path& file, const Structure& structure, std
     h.tableFlags = hasMemo && h.version == 0xF5 ? 0x02 : 0x00;
     std::vector<std::uint8_t> bytes = buildDbfHeader(h);
     bytes.push_back(kEndOfFile);
+    // A table that another opening holds is not replaced under it.
     File f;
-    if (!f.open(path, File::Mode::kCreate) || !f.writeAt(0, bytes.data(), bytes.size()))
+    if (!f.open(path, File::Mode::kCreateKeep))
+        return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
+    if (!f.lock(File::Lock::kExclusive))
+        return report(GenCode::kCreate, "table in use by another opening (sharing violation)", kOsSharingViolation, path);
+    if (!f.truncate(0) || !f.writeAt(0, bytes.data(), bytes.size()))
         return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
     std::error_code ec;
     fs::path cdx = siblingFile(path, ".cdx");

@@ -64,6 +64,7 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
     case Mode::kRead: flags |= O_RDONLY; break;
     case Mode::kReadWrite: flags |= O_RDWR; break;
     case Mode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::kCreateKeep: flags |= O_RDWR | O_CREAT; break;
     }
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) {

@@ -10,7 +10,7 @@ namespace zaro::dbf {
 
 class File {
 public:
-    enum class Mode { kRead, kReadWrite, kCreate };  // kCreate truncates
+    enum class Mode { kRead, kReadWrite, kCreate, kCreateKeep };  // kCreate truncates, kCreateKeep does not
     enum class Lock { kNone, kShared, kExclusive };
 
     File() = default;

@@ -199,6 +199,9 @@ TEST(Orders, SetOrderByNameOrNumberAndSeveralTags) {
     EXPECT_EQ(db.recNo(), 4);
     EXPECT_FALSE(db.setOrder("NADA"));
     EXPECT_EQ(db.indexOrd(), 0);
+    db.setOrder(2);
+    EXPECT_FALSE(db.setOrder(3));
+    EXPECT_EQ(db.indexOrd(), 0);
     EXPECT_EQ(db.lastError().genCode, GenCode::kNoOrder);
     db.setOrder(1);
     EXPECT_EQ(db.orderName(1), "NAME");
