@@ -309,8 +309,16 @@ bool DbServer::indexChanged() {
     return true;
 }
 
+// Every key is computed before any order changes, so that a key that cannot
+// be evaluated leaves every order as it was.
 bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
     Table& t = *table_;
+    struct Change {
+        std::size_t order;
+        bool oldIn, newIn;
+        std::string oldKey, newKey;
+    };
+    std::vector<Change> changes;
     util::Symbol changed = fieldChanged >= 0 ? t.symbols[static_cast<std::size_t>(fieldChanged)] : util::Symbol();
     for (std::size_t i = 0; i < t.orders.size(); ++i) {
         Order& o = t.orders[i];
@@ -325,16 +333,19 @@ bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
         } else if (!o.condition) {
             continue;  // the deletion mark changes no key
         }
-        std::string oldKey, newKey;
-        bool oldIn = false, newIn = false;
-        if (!recordKey(o, before, oldKey, oldIn) || !recordKey(o, t.record, newKey, newIn)) return false;
-        if (oldIn == newIn && oldKey == newKey) continue;
-        if (!indexChanged()) return false;
-        if (oldIn) o.keys.erase(oldKey, t.recNo);
-        if (newIn) o.keys.insert(newKey, t.recNo);
-        if (static_cast<int>(i) + 1 == t.current) {
-            t.keyValid = newIn;
-            t.curKey = newKey;
+        Change c{i, false, false, {}, {}};
+        if (!recordKey(o, before, c.oldKey, c.oldIn) || !recordKey(o, t.record, c.newKey, c.newIn)) return false;
+        if (c.oldIn != c.newIn || c.oldKey != c.newKey) changes.push_back(std::move(c));
+    }
+    if (changes.empty()) return true;
+    if (!indexChanged()) return false;
+    for (const Change& c : changes) {
+        Order& o = t.orders[c.order];
+        if (c.oldIn) o.keys.erase(c.oldKey, t.recNo);
+        if (c.newIn) o.keys.insert(c.newKey, t.recNo);
+        if (static_cast<int>(c.order) + 1 == t.current) {
+            t.keyValid = c.newIn;
+            t.curKey = c.newKey;
         }
     }
     return true;

@@ -351,8 +351,11 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
             return {};
         }
     }
+    if (!updateKeys(before, index)) {
+        t.record = before;  // a value whose key cannot be computed is not stored
+        return {};
+    }
     t.recordDirty = true;
-    if (!updateKeys(before, index)) return {};
     return readField(index, t.record, "FIELDPUT");
 }
 
@@ -381,6 +384,10 @@ bool DbServer::append() {
     Table& t = *table_;
     if (t.header.recordCount >= 0x7FFFFFFFu) return fail(GenCode::kLimit, "table full", "APPEND");
     const std::uint32_t n = t.header.recordCount + 1;
+    // The blank record's keys first: one that cannot be computed stops the append.
+    std::vector<std::pair<std::string, bool>> keys(t.orders.size());
+    for (std::size_t i = 0; i < t.orders.size(); ++i)
+        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second)) return false;
     std::string bytes = t.blank;
     bytes.push_back(static_cast<char>(kEndOfFile));
     // A pending change to the last record goes out in the same write.
@@ -408,12 +415,8 @@ bool DbServer::append() {
     t.found = false;
     t.keyValid = false;
     if (!t.orders.empty() && !indexChanged()) return false;
-    for (Order& o : t.orders) {
-        std::string key;
-        bool included = false;
-        if (!recordKey(o, t.record, key, included)) return false;
-        if (included) o.keys.insert(key, n);
-    }
+    for (std::size_t i = 0; i < t.orders.size(); ++i)
+        if (keys[i].second) t.orders[i].keys.insert(keys[i].first, n);
     return true;
 }
 
@@ -423,8 +426,12 @@ bool DbServer::deleteRecord() {
     if (t.eof) return fail(GenCode::kArgument, "no current record", "DELETE");
     std::string before = t.record;
     t.record[0] = '*';
+    if (!updateKeys(before, -1)) {
+        t.record = before;
+        return false;
+    }
     t.recordDirty = true;
-    return updateKeys(before, -1);
+    return true;
 }
 
 bool DbServer::recall() {
@@ -433,8 +440,12 @@ bool DbServer::recall() {
     if (t.eof) return fail(GenCode::kArgument, "no current record", "RECALL");
     std::string before = t.record;
     t.record[0] = ' ';
+    if (!updateKeys(before, -1)) {
+        t.record = before;
+        return false;
+    }
     t.recordDirty = true;
-    return updateKeys(before, -1);
+    return true;
 }
 
 bool DbServer::deleted() const { return table_ && !table_->eof && table_->record[0] == '*'; }

@@ -271,6 +271,26 @@ TEST(Orders, LargeIndexFilePassesThePageWalkerAndSearchesAfterReopening) {
     }
 }
 
+TEST(Orders, AKeyThatCannotBeComputedRefusesTheChangeAndKeepsTheOrder) {
+    TempDir dir;
+    makeTable(dir / "t");
+    DbServer db(dir / "t");
+    ASSERT_TRUE(db.createOrder("RATIO", {}, "STR(100 / N, 8, 2)")) << db.lastError().description;
+    const auto order = walk(db);
+    db.goTo(3);
+    EXPECT_TRUE(db.fieldPut(Value("N"), Value(0)).isNil());  // 100 / 0 has no key
+    EXPECT_EQ(db.lastError().genCode, GenCode::kDataType);
+    EXPECT_EQ(db.fieldGet(Value("N")), Value(3.0, 0));
+    EXPECT_FALSE(db.append());  // nor has a blank record
+    EXPECT_EQ(db.recCount(), 7);
+    EXPECT_EQ(walk(db), order);
+    db.close();
+    DbServer again(dir / "t");
+    again.goTo(3);
+    EXPECT_EQ(again.fieldGet(Value("N")), Value(3.0, 0));
+    EXPECT_EQ(walk(again), order);
+}
+
 TEST(Orders, NumericAndDateKeysOrderAsValues) {
     TempDir dir;
     ASSERT_TRUE(DbServer::createTable(dir / "t", {{"N", 'N', 8, 2}, {"D", 'D', 8, 0}}));
