@@ -214,6 +214,19 @@ bool DbServer::loadIndex() {
         if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "OPEN", 0, &t.cdxPath);
         bool stale = outside || (o.forExpression.empty() && records.size() != t.header.recordCount) ||
                      (interrupted && o.maintainable);
+        // Keys stored by another program in another way (a collation, a null
+        // marker) would mix with ours: such a tag is read, never maintained.
+        if (o.maintainable && !stale) {
+            std::string rec(t.header.recordLength, ' '), key;
+            const std::size_t L = static_cast<std::size_t>(tag.keyLength);
+            for (std::size_t i = 0; i < records.size() && i < 8 && o.maintainable; ++i) {
+                bool included = false;
+                if (!t.dbf.readAt(t.recordOffset(records[i]), rec.data(), rec.size()) ||
+                    !recordKey(o, rec, key, included) || !included || key.compare(0, L, keys, i * L, L) != 0)
+                    o.maintainable = false;
+            }
+            error_ = {};
+        }
         if (stale && !o.maintainable)
             return fail(GenCode::kCorruption, "tag " + o.name + " does not match the table", "OPEN", 0, &t.cdxPath);
         if (stale) {
