@@ -161,8 +161,10 @@ bool DbServer::buildOrder(Order& o) {
     }
     std::vector<std::uint32_t> index(records.size());
     std::iota(index.begin(), index.end(), 0u);
-    std::stable_sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(keys.data() + a * L, keys.data() + b * L, L) < 0;
+    // Equal keys stay in record order (the indices start in record order).
+    std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
+        int c = std::memcmp(keys.data() + std::size_t{a} * L, keys.data() + std::size_t{b} * L, L);
+        return c < 0 || (c == 0 && a < b);
     });
     std::string sortedKeys;
     sortedKeys.resize(keys.size());

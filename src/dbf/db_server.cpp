@@ -240,6 +240,7 @@ bool DbServer::loadRecord(std::uint32_t n) {
     Table& t = *table_;
     if (!writeRecord()) return false;
     t.keyValid = false;
+    t.curPosOrder = -1;
     if (n == 0 || n > t.header.recordCount) {
         t.record = blankRecord(t.header);
         t.recNo = t.header.recordCount + 1;
@@ -414,6 +415,7 @@ bool DbServer::append() {
     t.eof = t.bof = false;
     t.found = false;
     t.keyValid = false;
+    t.curPosOrder = -1;
     if (!t.orders.empty() && !indexChanged()) return false;
     for (std::size_t i = 0; i < t.orders.size(); ++i)
         if (keys[i].second) t.orders[i].keys.insert(keys[i].first, n);

@@ -71,6 +71,11 @@ public:
     bool recordDirty = false;
     bool keyValid = false;  // curKey is the current record's key in the current order
     std::string curKey;
+    // Where the current record was found in the current order, while that
+    // order's keys have not changed since (their version).
+    KeyList::Pos curPos;
+    std::uint64_t curPosVersion = 0;
+    int curPosOrder = -1;
 
     std::uint64_t recordOffset(std::uint32_t n) const {
         return header.headerLength + std::uint64_t{n - 1} * header.recordLength;
