@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbf/key_list.h"
 #include "util/data_source.h"
 #include "util/value.h"
 
@@ -79,7 +80,8 @@ struct OrderCondition {
     bool descending = false;
 };
 
-class Table;  // the engine's inner state (table_engine.h)
+class Table;  // the engine's inner state (table.h)
+struct Order;
 
 class DbServer : public util::DataSource {
 public:
@@ -119,6 +121,10 @@ public:
     // A text key matches every key it begins.
     bool seek(const util::Value& key, bool softSeek = false, bool last = false);
     bool found() const;
+    // The current record's key in the current order as stored in the index,
+    // and a seek by such stored bytes (for checks of index files).
+    std::string orderKeyBytes();
+    bool seekKeyBytes(std::string_view key);
 
     // Logical position in the current order (record number in record order).
     std::int64_t orderKeyCount() override;
@@ -172,14 +178,45 @@ public:
     bool isAnsi() const;  // the text is in the ANSI (Windows) character set
 
 private:
-    bool fail(GenCode code, std::string description, std::string operation, std::uint32_t osCode = 0);
+    bool fail(GenCode code, std::string description, std::string operation, std::uint32_t osCode = 0,
+              const std::filesystem::path* file = nullptr);
     bool requireOpen(const char* operation);
+    bool requireWritable(const char* operation);
+    bool open(const std::filesystem::path& file, ShareMode share, bool readOnly);
+    bool openMemo();
+    // Records.
+    bool loadRecord(std::uint32_t n);  // n past the last record gives the blank phantom at end of file
+    bool writeRecord();
+    bool acceptable();  // the current record passes the deleted setting and the filter
+    int fieldIndex(const util::Value& field, const char* operation);
+    util::Value readField(int index, std::string_view record, const char* operation);
+    // Orders.
+    bool loadIndex();
+    bool writeIndex();
+    bool prepareOrder(Order& order, std::string* why);
+    bool recordKey(Order& order, std::string_view record, std::string& key, bool& included);
+    bool updateKeys(const std::string& before, int fieldChanged);
+    bool buildOrder(Order& order);
+    // The current record's place in the current order; exact false when the
+    // record has no key there (then the place of the next key).
+    KeyList::Pos locate(bool& exact);
+    // Navigation.
+    bool goEof();
+    // Lands on the entry at p or, when it is not acceptable, the next one in
+    // the direction (+1 forward, -1 backward in the order's own sense).
+    bool landInOrder(KeyList::Pos p, int direction);
+    bool landInRecordOrder(std::int64_t n, int direction);
+    bool stepInOrder(KeyList::Pos& p, int direction) const;  // false past the range
+    bool inScope(const Order& order, std::string_view key) const;
+    KeyList::Pos firstInOrder() const;
+    KeyList::Pos lastInOrder() const;
+    bool seekBytes(const std::string& key, bool softSeek, bool last);
 
     std::unique_ptr<Table> table_;
     DbError error_;
     std::string driver_;
     std::string filterText_;
-    friend class Table;
+    friend class RecordNames;
 };
 
 }  // namespace zaro::dbf
