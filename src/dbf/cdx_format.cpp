@@ -90,6 +90,9 @@ FormatResult CdxReader::open() {
     CdxTagInfo directory;
     FormatResult r = readTagHeader(0, directory);
     if (!r.ok()) return r;
+    std::uint8_t counter[4];
+    if (!file_.readAt(kCdxCounterOffset, counter, 4)) return FormatResult::damaged("index header read failed");
+    updateCounter_ = be32(counter);
     std::vector<std::pair<std::string, std::uint32_t>> found;
     r = walk(directory.root, directory.keyLength, ' ',
              [&](std::string_view key, std::uint32_t record) {
@@ -361,11 +364,12 @@ std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t c
     return level.front().offset;
 }
 
-void writeTagHeader(PageBuffer& buf, std::uint32_t offset, const CdxTagInfo& info, std::uint32_t root) {
+void writeTagHeader(PageBuffer& buf, std::uint32_t offset, const CdxTagInfo& info, std::uint32_t root,
+                    std::uint32_t counter = 0) {
     std::uint8_t* h = buf.at(offset);
     put32(h, root);
     put32(h + 4, 0);
-    putBe32(h + 8, 1);
+    putBe32(h + 8, counter);
     put16(h + 12, static_cast<std::uint32_t>(info.keyLength));
     h[14] = info.options;
     h[15] = 1;
@@ -384,7 +388,7 @@ void writeTagHeader(PageBuffer& buf, std::uint32_t offset, const CdxTagInfo& inf
 
 }  // namespace
 
-std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags) {
+std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_t updateCounter) {
     PageBuffer buf;
     buf.allocate(kCdxHeaderSize);
     std::vector<std::pair<std::string, std::uint32_t>> directory;
@@ -409,7 +413,7 @@ std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags) {
     CdxTagInfo fileInfo;
     fileInfo.keyLength = 10;
     fileInfo.options = 0xE0;
-    writeTagHeader(buf, 0, fileInfo, root);
+    writeTagHeader(buf, 0, fileInfo, root, updateCounter);
     return std::move(buf.bytes);
 }
 

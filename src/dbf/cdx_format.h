@@ -44,6 +44,8 @@ public:
     // Reads the file header and the tag directory.
     FormatResult open();
     const std::vector<CdxTagInfo>& tags() const { return tags_; }
+    // The file header's update counter; odd while a writer has changes not yet written.
+    std::uint32_t updateCounter() const { return updateCounter_; }
     // Calls `entry` for every key of the tag in ascending order. `fill` is
     // the byte of trailing fill (blank for character keys, 0 otherwise).
     FormatResult readKeys(const CdxTagInfo& tag, char fill,
@@ -59,6 +61,7 @@ private:
     File& file_;
     std::uint64_t size_ = 0;
     std::vector<CdxTagInfo> tags_;
+    std::uint32_t updateCounter_ = 0;
 };
 
 // Leaf-page entry decoding, shared by the reader and the test walker.
@@ -86,6 +89,9 @@ struct CdxTagSource {
 };
 
 // The whole index file for these tags.
-std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags);
+// `updateCounter` goes into the file header.
+std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_t updateCounter);
+
+inline constexpr std::uint64_t kCdxCounterOffset = 8;
 
 }  // namespace zaro::dbf

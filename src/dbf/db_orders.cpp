@@ -178,6 +178,9 @@ bool DbServer::loadIndex() {
     FormatResult r = reader.open();
     if (!r.ok()) return fail(GenCode::kCorruption, r.reason, "OPEN", 0, &t.cdxPath);
     std::vector<CdxTagInfo> tags = reader.tags();
+    t.cdxCounter = reader.updateCounter();
+    // An odd counter: a writer of this engine ended without writing its keys.
+    const bool interrupted = (t.cdxCounter & 1) != 0;
     std::sort(tags.begin(), tags.end(), [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
     for (const CdxTagInfo& tag : tags) {
         Order o;
@@ -198,7 +201,8 @@ bool DbServer::loadIndex() {
             records.push_back(record);
         });
         if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "OPEN", 0, &t.cdxPath);
-        bool stale = outside || (o.forExpression.empty() && records.size() != t.header.recordCount);
+        bool stale = outside || (o.forExpression.empty() && records.size() != t.header.recordCount) ||
+                     (interrupted && o.maintainable);
         if (stale && !o.maintainable)
             return fail(GenCode::kCorruption, "tag " + o.name + " does not match the table", "OPEN", 0, &t.cdxPath);
         if (stale) {
@@ -259,7 +263,8 @@ bool DbServer::writeIndex() {
         };
         sources.push_back(std::move(s));
     }
-    std::vector<std::uint8_t> bytes = buildCdx(sources);
+    t.cdxCounter = (t.cdxCounter | 1) + 1;  // even: the file holds every key
+    std::vector<std::uint8_t> bytes = buildCdx(sources, t.cdxCounter);
     // Written beside and renamed over, so that a failure leaves the old file whole.
     fs::path temp = t.cdxPath;
     temp += ".tmp";
@@ -271,10 +276,25 @@ bool DbServer::writeIndex() {
     fs::rename(temp, t.cdxPath, ec);
     if (ec) return fail(GenCode::kWrite, ec.message(), "COMMIT", static_cast<std::uint32_t>(ec.value()), &t.cdxPath);
     t.cdxDirty = false;
+    t.cdxMarked = false;
     if (!(t.header.tableFlags & 0x01)) {
         t.header.tableFlags |= 0x01;
         if (!t.dbf.writeAt(28, &t.header.tableFlags, 1)) return fail(GenCode::kWrite, "table flags", "COMMIT");
     }
+    return true;
+}
+
+bool DbServer::indexChanged() {
+    Table& t = *table_;
+    t.cdxDirty = true;
+    if (t.cdxMarked || t.orders.empty()) return true;
+    File file;
+    std::uint8_t counter[4];
+    std::uint32_t odd = t.cdxCounter | 1;
+    for (int i = 0; i < 4; ++i) counter[i] = static_cast<std::uint8_t>(odd >> (24 - 8 * i));
+    if (!file.open(t.cdxPath, File::Mode::kReadWrite) || !file.writeAt(kCdxCounterOffset, counter, 4))
+        return fail(GenCode::kWrite, std::strerror(file.lastErrno()), "INDEX", static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
+    t.cdxMarked = true;
     return true;
 }
 
@@ -298,9 +318,9 @@ bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
         bool oldIn = false, newIn = false;
         if (!recordKey(o, before, oldKey, oldIn) || !recordKey(o, t.record, newKey, newIn)) return false;
         if (oldIn == newIn && oldKey == newKey) continue;
+        if (!indexChanged()) return false;
         if (oldIn) o.keys.erase(oldKey, t.recNo);
         if (newIn) o.keys.insert(newKey, t.recNo);
-        t.cdxDirty = true;
         if (static_cast<int>(i) + 1 == t.current) {
             t.keyValid = newIn;
             t.curKey = newKey;
@@ -379,9 +399,10 @@ bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, 
     o.maintainable = true;
     if (!buildOrder(o)) return false;
     auto same = std::find_if(t.orders.begin(), t.orders.end(), [&](const Order& x) { return x.name == name; });
+    std::size_t index = static_cast<std::size_t>(same - t.orders.begin());
     if (same != t.orders.end()) *same = std::move(o);
     else t.orders.push_back(std::move(o));
-    t.current = static_cast<int>((same != t.orders.end() ? same : t.orders.end() - 1) - t.orders.begin()) + 1;
+    t.current = static_cast<int>(index) + 1;
     t.cdxDirty = true;
     if (!writeIndex()) return false;
     return goTop();

@@ -386,12 +386,12 @@ bool DbServer::append() {
     t.eof = t.bof = false;
     t.found = false;
     t.keyValid = false;
+    if (!t.orders.empty() && !indexChanged()) return false;
     for (Order& o : t.orders) {
         std::string key;
         bool included = false;
         if (!recordKey(o, t.record, key, included)) return false;
         if (included) o.keys.insert(key, n);
-        t.cdxDirty = true;
     }
     return true;
 }
@@ -431,7 +431,7 @@ bool DbServer::zap() {
     if (!t.dbf.writeAt(4, count, 4)) return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "ZAP");
     if (t.memo && !t.memo->clear()) return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "ZAP", 0, &t.memoPath);
     for (Order& o : t.orders) o.keys.clear();
-    if (!t.orders.empty()) t.cdxDirty = true;
+    if (!t.orders.empty() && !indexChanged()) return false;
     return goTop();
 }
 

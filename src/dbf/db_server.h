@@ -193,6 +193,9 @@ private:
     // Orders.
     bool loadIndex();
     bool writeIndex();
+    // Notes that the keys changed: the index file's counter turns odd at the
+    // first change, so that an opening after a crash rebuilds the orders.
+    bool indexChanged();
     bool prepareOrder(Order& order, std::string* why);
     bool recordKey(Order& order, std::string_view record, std::string& key, bool& included);
     bool updateKeys(const std::string& before, int fieldChanged);

@@ -164,6 +164,8 @@ bool MemoFile::write(const std::string& text, std::uint32_t& block) {
             putLe32(data.data() + 4, static_cast<std::uint32_t>(text.size() + 8));
         }
         data.insert(data.end(), text.begin(), text.end());
+        // dBASE IV ends the text with 0x1F; some readers look for it rather than trust the length.
+        if (kind_ == MemoKind::kDbt4) data.push_back(0x1F);
     }
     std::uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
     data.resize(static_cast<std::size_t>(blocks * blockSize_), 0);

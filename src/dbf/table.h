@@ -51,7 +51,9 @@ public:
     std::unordered_map<std::string, int> byName;  // upper-case name -> index into header.fields
 
     std::vector<Order> orders;
-    bool cdxDirty = false;
+    bool cdxDirty = false;       // the keys in memory differ from the index file
+    bool cdxMarked = false;      // the index file's counter says so (odd)
+    std::uint32_t cdxCounter = 0;
     int current = 0;  // order number, 0 for record order
     OrderCondition pendingCondition;
     std::optional<util::Expression> filter;
