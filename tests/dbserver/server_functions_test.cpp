@@ -94,7 +94,7 @@ TEST_F(ServerFunctions, AbreDbfChoosesTheDriverOfTheTablesFiles) {
 TEST_F(ServerFunctions, AbreDbfRefusesNamesThatAreNotDbfTablesWithoutMessage) {
     // "peopledbf" ends in DBF, but the engine would open "peopledbf.dbf".
     std::filesystem::copy_file(file_, folder_ / "peopledbf");
-    for (const std::string name : {(folder_ / "people.txt").string(), (folder_ / "peopledbf").string(), std::string("")})
+    for (const std::string& name : {(folder_ / "people.txt").string(), (folder_ / "peopledbf").string(), std::string("")})
         EXPECT_EQ(abreDbf(name), nullptr) << name;
     EXPECT_TRUE(toolkit_.shown.empty());
 }
