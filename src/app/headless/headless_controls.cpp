@@ -21,6 +21,7 @@ bool ControlState<Base>::hasFocus() const {
 
 template class ControlState<Control>;
 template class ControlState<EditControl>;
+template class ControlState<CustomControl>;
 
 void HeadlessEdit::setText(std::string_view text) {
     text_ = upperCase_ ? util::upper(text) : std::string(text);

@@ -146,12 +146,17 @@ constexpr std::uint32_t TA_LEFT = 0;
 constexpr std::uint32_t TA_RIGHT = 2;
 constexpr std::uint32_t TA_CENTER = 6;
 constexpr std::uint32_t TA_TOP = 0;
+constexpr std::uint32_t TA_BOTTOM = 8;
+constexpr std::uint32_t TA_BASELINE = 24;
 constexpr std::uint32_t ETO_OPAQUE = 0x0002;
 constexpr std::uint32_t ETO_CLIPPED = 0x0004;
 constexpr std::uint32_t DT_LEFT = 0x0000;
 constexpr std::uint32_t DT_CENTER = 0x0001;
 constexpr std::uint32_t DT_RIGHT = 0x0002;
+constexpr std::uint32_t DT_TOP = 0x0000;
 constexpr std::uint32_t DT_VCENTER = 0x0004;
+constexpr std::uint32_t DT_BOTTOM = 0x0008;
+constexpr std::uint32_t DT_WORDBREAK = 0x0010;
 constexpr std::uint32_t DT_SINGLELINE = 0x0020;
 constexpr std::uint32_t DT_NOPREFIX = 0x0800;
 

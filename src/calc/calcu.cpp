@@ -1,0 +1,188 @@
+// The window side of Calcu: building it, buttons, letters, closing, the
+// target control and the tape grid's questions.
+#include "calc/calcu.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "app/toolkit/toolkit.h"
+#include "calc/number_helpers.h"
+#include "resources/calcu_ids.h"
+#include "resources/calcu_template.h"
+#include "util/text.h"
+
+namespace zaro::calc {
+namespace {
+
+namespace id = resources::calcu;
+
+constexpr std::string_view kDigitButtons[] = {"CERO", "UNO",   "DOS",  "TRES", "CUATRO",
+                                             "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
+constexpr std::string_view kGridOperationChars = "+-/=%xX*iIcCaAhHmMgGsSrR";
+
+tk::FontHandle makeFont(const tk::FontSpec& spec) {
+    auto font = std::make_shared<tk::Font>();
+    font->logFont.height = -tk::pointsToPixels(spec.pointSize, tk::toolkit().logPixelsY());
+    font->logFont.weight = spec.bold ? tk::FW_BOLD : tk::FW_NORMAL;
+    font->logFont.italic = spec.italic ? 255 : 0;
+    font->logFont.faceName = spec.face;
+    return font;
+}
+
+}  // namespace
+
+Calcu::Calcu(std::filesystem::path carpetaComun, TapeViewFactory makeTapeView)
+    : carpetaComun_(std::move(carpetaComun)), makeTapeView_(std::move(makeTapeView)) {}
+
+Calcu::~Calcu() = default;
+
+void Calcu::onInit(tk::Dialog& dialog) {
+    dialog_ = &dialog;
+    // The keypad and display fonts; controls without a face keep the dialog's.
+    for (const tk::ControlTemplate& t : resources::calcuTemplate().controls) {
+        if (t.font.face.empty()) continue;
+        if (tk::Control* c = dialog.control(t.id)) c->setFont(makeFont(t.font));
+    }
+    tk::EditControl* entry = dialog.edit(id::kEntrada);
+    if (!entry) throw std::logic_error("the CALCU dialog has no entry line");
+    entrada_ = std::make_unique<OsleCalculadora>(*entry, *this);
+    dialog.setCaption("Calculadora ZARO");
+    dialog.setBackgroundColor(resources::kCalcuBackground);
+
+    leeDb();
+    if (makeTapeView_) historico_ = makeTapeView_(dialog, *cinta_);
+    ponDecimales();
+    ponMemoria();
+    controlDestino_ = nullptr;
+    setControlText(id::kPesetas, nombreMoneda0());
+    setControlText(id::kEuros, nombreMoneda2());
+    funcion(0);
+}
+
+void Calcu::onCommand(int controlId) {
+    for (const tk::ControlTemplate& t : resources::calcuTemplate().controls) {
+        if (t.id == controlId) {
+            pulsado(util::Symbol(t.symbol));
+            return;
+        }
+    }
+}
+
+bool Calcu::onClose() {
+    if (cinta_) cinta_->close();
+    return true;
+}
+
+std::optional<std::int64_t> Calcu::onMessage(const tk::Message& message) {
+    if (message.msg == tk::WM_CHAR && message.wParam == static_cast<std::uint64_t>(tk::VK_ESCAPE)) {
+        cerrar();
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void Calcu::cerrar() {
+    if (cinta_) cinta_->close();
+    if (dialog_ && dialog_->isOpen()) dialog_->end(tk::IDCANCEL);
+}
+
+void Calcu::escape() { cerrar(); }
+
+std::string Calcu::entryText() const { return entrada_ ? entrada_->edit().text() : std::string(); }
+
+void Calcu::setEntryText(const std::string& text) {
+    if (entrada_) entrada_->edit().setText(text);
+}
+
+void Calcu::setControlText(int controlId, const std::string& text) {
+    if (!dialog_) return;
+    if (tk::Control* c = dialog_->control(controlId)) c->setText(text);
+}
+
+void Calcu::pulsado(util::Symbol button) {
+    const std::string& name = button.name();
+    for (int digit = 0; digit < 10; ++digit) {
+        if (name == kDigitButtons[digit]) {
+            entrada_->inserta(static_cast<char>('0' + digit));
+            entrada_->hardReset();
+            return;
+        }
+    }
+    if (name == "GRABAR") return operacion('g');
+    if (name == "SALIR") return operacion('s');
+    if (name.size() == 2 && name[0] == 'F' && name[1] >= '2' && name[1] <= '6') return funcion(name[1] - '0');
+    if (name == "FDEF") return funcionEdita();
+
+    if (name == "PUNTO") entrada_->inserta('.');
+    else if (name == "SIGNO") entrada_->cambiaSigno();
+    else if (name == "BORRARACTUAL") entrada_->borra();
+    else if (name == "SUMAR") operacion('+');
+    else if (name == "RESTAR") operacion('-');
+    else if (name == "MULTIPLICAR") operacion('x');
+    else if (name == "DIVIDIR") operacion('/');
+    else if (name == "IGUAL") operacion('=');
+    else if (name == "PORCENTAJE") operacion('%');
+    else if (name == "INCREMENTO") calcula('I');
+    else if (name == "DECIMALES") miraDecimales();
+    else if (name == "MMAS" || name == "MMENOS" || name == "MR" || name == "MC") memoria(button);
+    else if (name == "PESETAS") convMoneda(true);
+    else if (name == "EUROS") convMoneda(false);
+    else if (name == "INICIALIZAR") inicializar();
+    else if (name == "BORRARHISTORICO") borrarHistorico();
+    entrada_->hardReset();
+}
+
+void Calcu::operacion(char letter) {
+    switch (util::upperChar(letter)) {
+    case '+': case '-': case '/': case '=': case '%': calcula(letter); break;
+    case 'X': case '*': calcula('x'); break;
+    case 'I': calcula('I'); break;
+    case 'C': entrada_->borra(); break;
+    case 'A': inicializar(); break;
+    case 'H': borrarHistorico(); break;
+    case 'R': memoria(util::Symbol("MR")); break;
+    case 'M':
+        valorMemoria_ = 0.0;
+        memoria(util::Symbol("MMAS"));
+        break;
+    case 'G':
+        grabaClipboard();
+        grabaDb();
+        cerrar();
+        break;
+    case 'S':
+        grabaDb();
+        cerrar();
+        break;
+    default: break;
+    }
+}
+
+void Calcu::expose() {
+    if (!siPrimeraVez_) return;
+    if (controlDestino_) setEntryText(controlDestino_->text());
+    siPrimeraVez_ = false;
+}
+
+std::pair<std::int64_t, std::int64_t> Calcu::gridPreguntaColor(bool currentRow) {
+    if (!currentRow && util::isEmptyText(rowText("OPERACION")) && !util::isEmptyText(rowText("IMPORTE")))
+        return {tk::rgb(28, 12, 12), tk::rgb(226, 230, 226)};
+    return {-1, -1};
+}
+
+void Calcu::gridTeclaPulsada(int code) {
+    const char c = static_cast<char>(code);
+    if (code >= '0' && code <= '9')
+        entrada_->inserta(c);
+    else if (code > 0 && code < 256 && kGridOperationChars.find(c) != std::string_view::npos)
+        operacion(c);
+    entrada_->hardReset();
+}
+
+void Calcu::gridTeclaControl(int key) {
+    if (key == tk::VK_ESCAPE) cerrar();
+    else if (key == tk::VK_RETURN) operacion('=');
+    else if (key >= 113 && key <= 117) funcion(key - 111);
+}
+
+}  // namespace zaro::calc

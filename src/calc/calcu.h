@@ -1,0 +1,133 @@
+// Calcu: the calculator window's logic. It owns the engine's state, the
+// memory, the formulas of the function keys, the tape table and the entry
+// line, and reaches its controls only through the toolkit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/toolkit/dialog.h"
+#include "calc/osle_calculadora.h"
+#include "calc/tape_file.h"
+#include "calc/tape_view.h"
+#include "table/jtabla.h"
+#include "util/symbol.h"
+
+namespace zaro::calc {
+
+class Calcu : public tk::DialogHandler, public EntradaOwner {
+public:
+    // Makes the tape grid once the tape table exists (while the window opens).
+    using TapeViewFactory = std::function<std::unique_ptr<TapeView>(tk::Dialog&, table::JTabla&)>;
+
+    static constexpr std::int64_t kLeadRows = 9;  // blank rows at the top of every tape
+    static constexpr double kZeroTolerance = 1e-8;
+    static constexpr int kDisplayWidth = 18;
+
+    // `carpetaComun` is the shared folder that holds "Calcu.dat".
+    Calcu(std::filesystem::path carpetaComun, TapeViewFactory makeTapeView);
+    ~Calcu() override;
+
+    // tk::DialogHandler.
+    void onInit(tk::Dialog& dialog) override;  // INIT and POSTINIT
+    void onCommand(int controlId) override;   // BUTTONCLICK
+    bool onClose() override;
+    std::optional<std::int64_t> onMessage(const tk::Message& message) override;  // DISPATCH
+
+    // EntradaOwner: what the entry line hands on.
+    void operacion(char letter) override;
+    void funcion(int key) override;
+    void miraDecimales() override;
+    void escape() override;
+
+    // The engine.
+    void pulsado(util::Symbol button);
+    void calcula(char letter);
+    void inicializar();
+    std::string val2Str(double x) const;
+    static bool esCero(double x) { return !(x > kZeroTolerance || x < -kZeroTolerance); }
+    void ponDecimales();
+    void ponBien();
+    // The tape grid's double click: the calculation goes back to the tape's
+    // current row, and the rows after it are removed.
+    void gridDobleClick();
+
+    // Memory and currency keys.
+    void memoria(util::Symbol key);
+    void ponMemoria();
+    void convMoneda(bool toFirstCurrency);
+
+    // Function keys.
+    util::Value funcionEvalua(int key, const std::string& value) const;
+    void funcionDisen(int key);
+    void funcionEdita();
+
+    // Tape file and clipboard.
+    void leeDb();
+    bool grabaDb();  // false when the file could not be written
+    void borrarHistorico();
+    void grabaClipboard();
+    std::filesystem::path tapeFilePath() const { return carpetaComun_ / "Calcu.dat"; }
+
+    // The target control of a program that opens the calculator for a field.
+    void setup(tk::Control* target) { controlDestino_ = target; }
+    void expose();  // the window's first paint
+
+    // Questions of the tape grid.
+    std::pair<std::int64_t, std::int64_t> gridPreguntaColor(bool currentRow);
+    void gridTeclaPulsada(int code);
+    void gridTeclaControl(int key);
+
+    // State, for the window's other parts and for tests.
+    table::JTabla& cinta() { return *cinta_; }
+    OsleCalculadora& entrada() { return *entrada_; }
+    const std::string& operacionPendiente() const { return operacionPendiente_; }
+    const std::string& textoImporte() const { return textoImporte_; }
+    const std::string& textoTotal() const { return textoTotal_; }
+    double valorImporte() const { return valorImporte_; }
+    double valorTotal() const { return valorTotal_; }
+    int numDecimales() const { return numDecimales_; }
+    void setNumDecimales(int decimals) { numDecimales_ = decimals; }
+    double valorMemoria() const { return valorMemoria_; }
+    const std::string& formula(int key) const { return aFormulas_.at(static_cast<std::size_t>(key)); }
+    void setFormula(int key, std::string text) { aFormulas_.at(static_cast<std::size_t>(key)) = std::move(text); }
+    bool siEditandoFormulas() const { return siEditandoFormulas_; }
+
+private:
+    std::string entryText() const;
+    void setEntryText(const std::string& text);
+    void setControlText(int id, const std::string& text);
+    std::string rowText(const char* field);
+    void appendTapeRow();
+    void writeOperationRow(const std::string& op, const std::string& amount, const std::string& total);
+    void writeResultRow();
+    void finish();
+    void cerrar();
+    void restoreFrom(const TapeRow& lastRow);
+
+    std::filesystem::path carpetaComun_;
+    TapeViewFactory makeTapeView_;
+    tk::Dialog* dialog_ = nullptr;
+    std::unique_ptr<OsleCalculadora> entrada_;
+    std::unique_ptr<TapeView> historico_;
+    std::unique_ptr<table::JTabla> cinta_;
+
+    std::string operacionPendiente_;
+    std::string textoImporte_;
+    double valorImporte_ = 0.0;
+    std::string textoTotal_;
+    double valorTotal_ = 0.0;
+    int numDecimales_ = -1;
+    double valorMemoria_ = 0.0;
+    std::array<std::string, 7> aFormulas_;  // entries 2..6: F2..F6
+    bool siEditandoFormulas_ = false;
+    bool siPrimeraVez_ = true;
+    tk::Control* controlDestino_ = nullptr;
+};
+
+}  // namespace zaro::calc
