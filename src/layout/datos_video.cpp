@@ -225,4 +225,16 @@ bool centraCursor(const DatosVideo& video, int x, int y) {
     return true;
 }
 
+namespace {
+std::unique_ptr<DatosVideo>& processStore() {
+    static std::unique_ptr<DatosVideo> store;
+    return store;
+}
+}  // namespace
+
+DatosVideo* video() { return processStore().get(); }
+void setVideo(std::unique_ptr<DatosVideo> store) { processStore() = std::move(store); }
+
+bool centraCursor(int x, int y) { return video() && centraCursor(*video(), x, y); }
+
 }  // namespace zaro::layout

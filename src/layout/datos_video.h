@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,5 +118,11 @@ private:
 
 // Puts the mouse pointer at (x, y) from the centre of the full-screen client area.
 bool centraCursor(const DatosVideo& video, int x, int y);
+
+// VIDEO: the process's layout store, kept by the start routine; null before.
+DatosVideo* video();
+void setVideo(std::unique_ptr<DatosVideo> store);
+// centraCursor with VIDEO's metrics; false when there is no store yet.
+bool centraCursor(int x, int y);
 
 }  // namespace zaro::layout

@@ -1,5 +1,6 @@
 #include "params/fpargen.h"
 
+#include "app/folders.h"
 #include "dbserver/table_file_name.h"
 #include "util/text.h"
 
@@ -13,6 +14,8 @@ FParGen::FParGen(const std::filesystem::path& sharedFolder, bool readOnly)
     : JServer(tableFile(sharedFolder), dbf::ShareMode::kDefault, readOnly) {
     setOrderDefinitions({}, 0);
 }
+
+FParGen::FParGen() : FParGen(std::filesystem::path(app::carpetaComun())) {}
 
 std::string FParGen::text(const char* field) { return fieldGet(util::Value(field)).text(); }
 bool FParGen::logical(const char* field) { return fieldGet(util::Value(field)).logical(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/folders.h"
+#include "app/pick_result.h"
 #include "params/fpargen.h"
 #include "util/currency.h"
 #include "util/number_format.h"
@@ -48,6 +50,8 @@ RParGen& RParGen::leer(const std::filesystem::path& sharedFolder) {
     util::monedas(moneda0, moneda2, cambio02.value);
     return *this;
 }
+
+RParGen& RParGen::leer() { return leer(std::filesystem::path(app::carpetaComun())); }
 
 RParGen& RParGen::comandosLeer(std::string_view text) {
     commands_.clear();
@@ -125,14 +129,16 @@ std::string RParGen::leerClaveEtiqueta(std::string_view key) const {
     return "Etiqueta " + std::string(key.size() > 2 ? key.substr(2) : std::string_view());
 }
 
-std::optional<std::string> RParGen::buscarClaveEtiqueta(std::string_view name) const {
+bool RParGen::buscarClaveEtiqueta(std::string_view name) const {
     for (int i = 1; i <= kLabelCount; ++i) {
         const std::string value = leerComando(etiquetaKey(i));
         if (util::isEmptyText(value)) continue;
         if (util::upper(std::string_view(value).substr(0, std::min(name.size(), value.size()))) != name) continue;
-        return name.size() + 1 < value.size() ? value.substr(name.size() + 1) : std::string();
+        const std::string picked = name.size() + 1 < value.size() ? value.substr(name.size() + 1) : std::string();
+        app::grResultado() = util::Value::makeList({util::Value(picked)});
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 }  // namespace zaro::params

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +54,7 @@ public:
     // them, "Pesetas", "Euros" and 166.386 standing in for missing ones. A
     // table that cannot be opened or read leaves its error in lastError().
     RParGen& leer(const std::filesystem::path& sharedFolder);
+    RParGen& leer();  // in the process's shared folder
 
     // Replaces the command list with the commands of `text`.
     RParGen& comandosLeer(std::string_view text);
@@ -73,8 +73,9 @@ public:
     std::string leerEtiqueta(std::string_view key) const;       // the part after "·"
     std::string leerClaveEtiqueta(std::string_view key) const;  // the part before "·"
     // The first label whose value begins with `name` (given in upper case):
-    // the text after the name and one separator. Nullopt when none does.
-    std::optional<std::string> buscarClaveEtiqueta(std::string_view name) const;
+    // the pick-result register becomes {the text after the name and one
+    // separator} and the answer is true. False, register untouched, when none does.
+    bool buscarClaveEtiqueta(std::string_view name) const;
 
     static std::string etiquetaKey(int number);  // "_G01" .. "_G99"
 

@@ -20,15 +20,15 @@ std::string readBytes(const std::filesystem::path& path) {
 
 class DatosVideoTest : public LayoutFixture {
 protected:
-    std::filesystem::path video() const { return folder_ / "video"; }
+    std::filesystem::path videoFile() const { return folder_ / "video"; }
     std::filesystem::path videoDbf() const { return folder_ / "video.dbf"; }
 
     // Records of the table on disk, as the store reads them.
-    std::vector<LayoutRecord> onDisk() const { return DatosVideo(video()).registros(); }
+    std::vector<LayoutRecord> onDisk() const { return DatosVideo(videoFile()).registros(); }
 };
 
 TEST_F(DatosVideoTest, MissingTableIsCreatedWithItsFieldsAndMemoAndTheStoreStartsEmpty) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     EXPECT_EQ(store.fileName(), videoDbf());
     ASSERT_TRUE(std::filesystem::exists(videoDbf()));
     EXPECT_TRUE(store.registros().empty());
@@ -53,7 +53,7 @@ TEST_F(DatosVideoTest, TrailingBlanksOfTheNameAreDropped) {
 }
 
 TEST_F(DatosVideoTest, ScreenMetricsComeFromTheToolkit) {
-    const ScreenMetrics m = DatosVideo(video()).metrics();
+    const ScreenMetrics m = DatosVideo(videoFile()).metrics();
     EXPECT_EQ(m.maxX, 1024);
     EXPECT_EQ(m.maxY, 768);
     EXPECT_EQ(m.bordeX, 3);
@@ -67,7 +67,7 @@ TEST_F(DatosVideoTest, ScreenMetricsComeFromTheToolkit) {
 }
 
 TEST_F(DatosVideoTest, SequencePartsArePaddedToThreeAndPoppedWhole) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     store.pushSecuencia("1");
     store.pushSecuencia("12");
     EXPECT_EQ(store.secuencia(), "001012");
@@ -81,7 +81,7 @@ TEST_F(DatosVideoTest, SequencePartsArePaddedToThreeAndPoppedWhole) {
 }
 
 TEST_F(DatosVideoTest, AgregaVentanaUpdatesTheSequencesRecordOrAddsOne) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     store.pushSecuencia("1");
     store.agregaVentana(window_);
     place(window_, {120, 80, 400, 300});
@@ -100,7 +100,7 @@ TEST_F(DatosVideoTest, AgregaVentanaUpdatesTheSequencesRecordOrAddsOne) {
 }
 
 TEST_F(DatosVideoTest, GrabarWithoutRecordingWritesNothing) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     std::filesystem::remove(videoDbf());
     EXPECT_TRUE(store.grabar());
     EXPECT_FALSE(std::filesystem::exists(videoDbf()));
@@ -108,12 +108,12 @@ TEST_F(DatosVideoTest, GrabarWithoutRecordingWritesNothing) {
 
 TEST_F(DatosVideoTest, GrabarRewritesTheTableWithTheRecordsInOrder) {
     {
-        DatosVideo first(video());
+        DatosVideo first(videoFile());
         first.pushSecuencia("9");
         first.agregaVentana(window_);
         ASSERT_TRUE(first.grabar());
     }
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     ASSERT_EQ(store.registros().size(), 1u);
     {
         dbf::DbServer other(videoDbf());  // another program adds a record meanwhile
@@ -144,7 +144,7 @@ TEST_F(DatosVideoTest, ColumnListTextIsWholeAndRemainderOfTenthsOverTenCharacter
 }
 
 TEST_F(DatosVideoTest, ListaCamposSkipsLinesWithoutNameWidthOrSeparator) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     EXPECT_TRUE(store.listaCampos().empty());
     store.pushSecuencia("5");
     store.agrega(window_, 8,
@@ -156,7 +156,7 @@ TEST_F(DatosVideoTest, ListaCamposSkipsLinesWithoutNameWidthOrSeparator) {
 }
 
 TEST_F(DatosVideoTest, ColocaWindowCentresInTheClientAreaWithoutRecord) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     store.colocaWindow(window_, 400, 300);
     EXPECT_EQ(miraPosWindow(window_), (WindowRect{312, 219, 400, 300}));
     store.colocaWindow(window_, 1025, 300);  // -0.5 rounds down to -1, then 0
@@ -164,7 +164,7 @@ TEST_F(DatosVideoTest, ColocaWindowCentresInTheClientAreaWithoutRecord) {
 }
 
 TEST_F(DatosVideoTest, ColocaWindowAndSituaOrigenUseTheRecordedPlace) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     store.pushSecuencia("3");
     place(window_, {40, 30, 100, 100});
     store.agregaVentana(window_);
@@ -181,7 +181,7 @@ TEST_F(DatosVideoTest, ColocaWindowAndSituaOrigenUseTheRecordedPlace) {
 }
 
 TEST_F(DatosVideoTest, APlaceRecordedOnALargerScreenIsKeptOnThisOne) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     store.pushSecuencia("1");
     place(window_, {1700, 1000, 400, 300});
     store.agregaVentana(window_);
@@ -192,7 +192,7 @@ TEST_F(DatosVideoTest, APlaceRecordedOnALargerScreenIsKeptOnThisOne) {
 }
 
 TEST_F(DatosVideoTest, CentraWindowCentresOverTheOwnerInsideTheClientArea) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     tk::headless::HeadlessDialog owner{tk::DialogTemplate{}, handler_};
     place(owner, {100, 100, 600, 400});
     store.centraWindow(window_, &owner, 200, 100);
@@ -205,19 +205,26 @@ TEST_F(DatosVideoTest, CentraWindowCentresOverTheOwnerInsideTheClientArea) {
 }
 
 TEST_F(DatosVideoTest, CentraCursorMeasuresFromTheCentreOfTheClientArea) {
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     EXPECT_TRUE(centraCursor(store, 10, -20));
     EXPECT_EQ(toolkit_.cursorPos(), (tk::POINT{522, 349}));
+
+    EXPECT_FALSE(centraCursor(0, 0));  // no process store yet
+    setVideo(std::make_unique<DatosVideo>(videoFile()));
+    ASSERT_NE(layout::video(), nullptr);
+    EXPECT_TRUE(centraCursor(0, 0));
+    EXPECT_EQ(toolkit_.cursorPos(), (tk::POINT{512, 369}));
+    setVideo(nullptr);
 }
 
 TEST_F(DatosVideoTest, ZapEmptiesStoreAndTable) {
     {
-        DatosVideo store(video());
+        DatosVideo store(videoFile());
         store.pushSecuencia("1");
         store.agregaVentana(window_);
         ASSERT_TRUE(store.grabar());
     }
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     ASSERT_EQ(store.registros().size(), 1u);
     store.zap();
     EXPECT_TRUE(store.registros().empty());
@@ -227,14 +234,14 @@ TEST_F(DatosVideoTest, ZapEmptiesStoreAndTable) {
 
 TEST_F(DatosVideoTest, AnUpperCaseTableOfTheSuiteIsUsed) {
     {
-        DatosVideo store(video());
+        DatosVideo store(videoFile());
         store.pushSecuencia("7");
         store.agregaVentana(window_);
         ASSERT_TRUE(store.grabar());
     }
     std::filesystem::rename(videoDbf(), folder_ / "VIDEO.DBF");
     std::filesystem::rename(folder_ / "video.fpt", folder_ / "VIDEO.FPT");
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     EXPECT_EQ(store.fileName(), folder_ / "VIDEO.DBF");
     ASSERT_EQ(store.registros().size(), 1u) << store.lastError().description;
     EXPECT_EQ(store.registros()[0].secuencia, "007");
@@ -244,7 +251,7 @@ TEST_F(DatosVideoTest, AnUpperCaseTableOfTheSuiteIsUsed) {
 TEST_F(DatosVideoTest, ADamagedTableLeavesTheStoreEmptyWithTheEnginesErrorAndIsNotReplaced) {
     const std::string garbage("\x03\x7A\x01\x01\xFF\xFF\xFF\x7F\x05\x00garbage", 17);
     std::ofstream(videoDbf(), std::ios::binary) << garbage;
-    DatosVideo store(video());
+    DatosVideo store(videoFile());
     EXPECT_TRUE(store.registros().empty());
     EXPECT_NE(store.lastError().genCode, dbf::GenCode::kNone);
     EXPECT_EQ(store.numRegs(4), 4);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/pick_result.h"
+
 namespace zaro::params {
 namespace {
 
@@ -71,11 +73,17 @@ TEST(RParGenLabels, NameAndValueOfALabel) {
 TEST(RParGenLabels, BuscarClaveEtiquetaMatchesTheBeginningOfTheValue) {
     RParGen r;
     r.comandosLeer("_G02=Pesetas\xB7PTS\r\n_G03=Dolares\xB7USD");
-    EXPECT_EQ(r.buscarClaveEtiqueta("DOLARES"), std::optional<std::string>("USD"));
-    EXPECT_EQ(r.buscarClaveEtiqueta("PES"), std::optional<std::string>("tas\xB7PTS"));  // one character skipped
-    EXPECT_EQ(r.buscarClaveEtiqueta("pesetas"), std::nullopt);  // the name is not upper-cased
-    EXPECT_EQ(r.buscarClaveEtiqueta("FRANCOS"), std::nullopt);
-    EXPECT_EQ(r.buscarClaveEtiqueta("PESETAS\xB7PTS"), std::optional<std::string>(""));
+    const auto picked = [&](std::string_view name) -> std::string {
+        app::grLimpia();
+        if (!r.buscarClaveEtiqueta(name)) return app::grConDatos() ? "register changed" : "none";
+        const util::Value& result = app::grResultado();
+        return result.isList() && result.list()->size() == 1 ? (*result.list())[0].text() : "not one text";
+    };
+    EXPECT_EQ(picked("DOLARES"), "USD");
+    EXPECT_EQ(picked("PES"), "tas\xB7PTS");  // one character skipped after the name
+    EXPECT_EQ(picked("pesetas"), "none");     // the name is not upper-cased
+    EXPECT_EQ(picked("FRANCOS"), "none");
+    EXPECT_EQ(picked("PESETAS\xB7PTS"), "");
 }
 
 }  // namespace
