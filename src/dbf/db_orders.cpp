@@ -66,6 +66,12 @@ char guessFill(const Table& t, const std::string& expression, int keyLength) {
 }  // namespace
 
 bool DbServer::recordKey(Order& o, std::string_view record, std::string& key, bool& included) {
+    if (o.directField >= 0 && !o.condition) {
+        const DbfField& f = table_->field(o.directField);
+        key.assign(record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length)));
+        included = true;
+        return true;
+    }
     RecordNames names(*this, record);
     included = true;
     if (o.condition) {
@@ -120,6 +126,11 @@ bool DbServer::prepareOrder(Order& o, std::string* why) {
     }
     o.kind = kind;
     o.keyLength = length;
+    // A key that is one character field is that field's bytes.
+    auto field = t.byName.find(util::upper(util::trim(o.keyExpression)));
+    if (field != t.byName.end() && t.field(field->second).type == 'C' && kind == KeyKind::kCharacter &&
+        t.field(field->second).length == length)
+        o.directField = field->second;
     return true;
 }
 
@@ -300,7 +311,7 @@ bool DbServer::indexChanged() {
 
 bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
     Table& t = *table_;
-    util::Symbol changed = fieldChanged >= 0 ? util::Symbol(t.field(fieldChanged).name) : util::Symbol();
+    util::Symbol changed = fieldChanged >= 0 ? t.symbols[static_cast<std::size_t>(fieldChanged)] : util::Symbol();
     for (std::size_t i = 0; i < t.orders.size(); ++i) {
         Order& o = t.orders[i];
         if (fieldChanged >= 0) {

@@ -97,6 +97,8 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     // A read-only opening cannot hold a write lock; it shares, and still
     // conflicts with every exclusive opening.
     File::Lock lock = exclusive && !readOnly ? File::Lock::kExclusive : File::Lock::kShared;
+    t->exclusive = lock == File::Lock::kExclusive;
+    t->dbf.setMapped(t->exclusive);
     if (!t->dbf.lock(lock)) {
         int e = t->dbf.lastErrno();
         if (e == EAGAIN || e == EACCES)
@@ -131,7 +133,9 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
         t->visible.push_back(static_cast<int>(i));
         t->byName.emplace(f.name, static_cast<int>(i));
     }
-    t->record = blankRecord(t->header);
+    for (const DbfField& f : t->header.fields) t->symbols.emplace_back(f.name);
+    t->blank = blankRecord(t->header);
+    t->record = t->blank;
     table_ = std::move(t);
     if (!openMemo() || !loadIndex()) return false;
     goTop();
@@ -159,6 +163,7 @@ bool DbServer::openMemo() {
         return fail(os ? GenCode::kOpen : GenCode::kCorruption, os ? std::strerror(os) : r.reason, "OPEN",
                     static_cast<std::uint32_t>(os), &t.memoPath);
     }
+    t.memo->setMapped(t.exclusive);
     return true;
 }
 
@@ -214,6 +219,8 @@ bool DbServer::flush() {
         t.changed = false;
     }
     if (t.cdxDirty && !writeIndex()) return false;
+    if (t.memo && !t.memo->flush())
+        return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
     return true;
 }
 
@@ -251,8 +258,9 @@ bool DbServer::writeRecord() {
     if (!t.recordDirty) return true;
     t.recordDirty = false;
     if (t.recNo < 1 || t.recNo > t.header.recordCount) return true;
-    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size()))
+    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) {
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "WRITE", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    }
     t.changed = true;
     return true;
 }
@@ -364,15 +372,24 @@ int DbServer::fieldPos(std::string_view name) const {
 }
 
 bool DbServer::append() {
-    if (!requireWritable("APPEND") || !writeRecord()) return false;
+    if (!requireWritable("APPEND")) return false;
     Table& t = *table_;
     if (t.header.recordCount >= 0x7FFFFFFFu) return fail(GenCode::kLimit, "table full", "APPEND");
     const std::uint32_t n = t.header.recordCount + 1;
-    std::string bytes = blankRecord(t.header);
+    std::string bytes = t.blank;
     bytes.push_back(static_cast<char>(kEndOfFile));
+    // A pending change to the last record goes out in the same write.
+    std::uint32_t first = n;
+    if (t.recordDirty && !t.eof && t.recNo + 1 == n) {
+        bytes.insert(0, t.record);
+        first = t.recNo;
+        t.recordDirty = false;
+    } else if (!writeRecord()) {
+        return false;
+    }
     // The record and the end mark first, then the count: a crash in between
     // loses only this record.
-    if (!t.dbf.writeAt(t.recordOffset(n), bytes.data(), bytes.size()))
+    if (!t.dbf.writeAt(t.recordOffset(first), bytes.data(), bytes.size()))
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
     std::uint8_t count[4];
     for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(n >> (8 * i));
@@ -380,8 +397,7 @@ bool DbServer::append() {
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
     t.header.recordCount = n;
     t.changed = true;
-    bytes.pop_back();
-    t.record = bytes;
+    t.record = t.blank;
     t.recNo = n;
     t.eof = t.bof = false;
     t.found = false;
