@@ -2,6 +2,7 @@
 // target control and the tape grid's questions.
 #include "calc/calcu.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -32,7 +33,9 @@ tk::FontHandle makeFont(const tk::FontSpec& spec) {
 }  // namespace
 
 Calcu::Calcu(std::filesystem::path carpetaComun, TapeViewFactory makeTapeView)
-    : carpetaComun_(std::move(carpetaComun)), makeTapeView_(std::move(makeTapeView)) {}
+    : carpetaComun_(std::move(carpetaComun)),
+      makeTapeView_(std::move(makeTapeView)),
+      cinta_(std::make_unique<table::JTabla>(tapeStructure(), std::make_shared<util::ValueList>())) {}
 
 Calcu::~Calcu() = default;
 
@@ -158,9 +161,25 @@ void Calcu::operacion(char letter) {
     }
 }
 
+tk::RECT Calcu::besideTarget(const tk::RECT& target, const tk::RECT& window, int screenWidth) {
+    const int width = window.width(), height = window.height();
+    int x = target.left;
+    if (x + width > screenWidth) x = screenWidth - width;
+    int y = target.top >= height ? target.top - height : target.top + target.height();
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    return tk::RECT{x, y, x + width, y + height};
+}
+
 void Calcu::expose() {
     if (!siPrimeraVez_) return;
-    if (controlDestino_) setEntryText(controlDestino_->text());
+    if (controlDestino_) {
+        const tk::Toolkit& toolkit = tk::toolkit();
+        if (dialog_ && toolkit.systemMetric(tk::SM_CYSCREEN) > 760)
+            dialog_->moveWindow(besideTarget(destinoEnPantalla_, dialog_->windowRect(),
+                                             toolkit.systemMetric(tk::SM_CXSCREEN)));
+        setEntryText(controlDestino_->text());
+    }
     siPrimeraVez_ = false;
 }
 

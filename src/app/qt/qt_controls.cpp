@@ -71,6 +71,7 @@ void QtControl<Base>::setFont(FontHandle font) {
 template class QtControl<Control>;
 template class QtControl<EditControl>;
 template class QtControl<ComboBox>;
+template class QtControl<CustomControl>;
 
 void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi) {
     const FontSpec& f = t.font;
@@ -233,7 +234,6 @@ QtEdit::QtEdit(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, cons
     edit_->setAlignment((t.style & ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     edit_->setFrame((t.style & WS_BORDER) != 0);
     edit_->upperCase = (t.style & ES_UPPERCASE) != 0;
-    edit_->setContextMenuPolicy(Qt::NoContextMenu);
     setText(t.caption);
 }
 

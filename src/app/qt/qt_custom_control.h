@@ -60,13 +60,15 @@ public:
     void showScrollBar(bool visible);
     void setScrollPos(int pos);
     int scrollPos() const { return pos_; }
+    // Places the surface and the scroll bar (also while hidden, when Qt
+    // holds resize events back).
+    void layoutChildren();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void layoutChildren();
     void sendScroll(int code, int pos);
 
     CustomSurface* surface_;
@@ -81,6 +83,7 @@ public:
 
     std::string text() const override { return text_; }
     void setText(std::string_view text) override { text_ = std::string(text); }
+    void setRect(const RECT& rect) override;
     void setHandler(CustomControlHandler* handler) override;
     RECT clientRect() const override;
     void invalidate(const RECT* rect = nullptr) override;

@@ -1,0 +1,97 @@
+// CDX compound index pages (docs/cdx-format.md): reading the tag directory and
+// a tag's keys with every page checked, key encoding, and writing a whole
+// file from sorted keys. File access goes through File.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/dbf_format.h"
+#include "dbf/file.h"
+#include "util/value.h"
+
+namespace zaro::dbf {
+
+inline constexpr std::uint32_t kCdxPageSize = 512;
+inline constexpr std::uint32_t kCdxHeaderSize = 1024;
+inline constexpr int kCdxMaxKeyLength = 240;
+
+struct CdxTagInfo {
+    std::string name;  // upper case, no padding
+    std::uint32_t headerOffset = 0;
+    std::uint32_t root = 0;
+    int keyLength = 0;
+    std::uint8_t options = 0;
+    bool descending = false;
+    std::string keyExpression;
+    std::string forExpression;
+};
+
+// What a walk found, for checks of the page invariants.
+struct CdxWalkStats {
+    std::size_t leafPages = 0;
+    std::size_t interiorPages = 0;
+    int depth = 0;
+};
+
+// Reads a compound index. Every page is validated before it is used.
+class CdxReader {
+public:
+    explicit CdxReader(File& file) : file_(file) {}
+    // Reads the file header and the tag directory.
+    FormatResult open();
+    const std::vector<CdxTagInfo>& tags() const { return tags_; }
+    // The file header's update counter; odd while a writer has changes not yet written.
+    std::uint32_t updateCounter() const { return updateCounter_; }
+    // Calls `entry` for every key of the tag in ascending order. `fill` is
+    // the byte of trailing fill (blank for character keys, 0 otherwise).
+    FormatResult readKeys(const CdxTagInfo& tag, char fill,
+                          const std::function<void(std::string_view key, std::uint32_t record)>& entry,
+                          CdxWalkStats* stats = nullptr);
+
+private:
+    FormatResult readTagHeader(std::uint32_t offset, CdxTagInfo& tag);
+    FormatResult walk(std::uint32_t root, int keyLength, char fill,
+                      const std::function<void(std::string_view, std::uint32_t)>& entry, CdxWalkStats* stats);
+    FormatResult readPage(std::uint32_t offset, std::uint8_t* page);
+
+    File& file_;
+    std::uint64_t size_ = 0;
+    std::vector<CdxTagInfo> tags_;
+    std::uint32_t updateCounter_ = 0;
+};
+
+// Leaf-page entry decoding, shared by the reader and the test walker.
+struct CdxLeafEntry {
+    std::string key;
+    std::uint32_t record = 0;
+};
+FormatResult decodeLeafPage(const std::uint8_t* page, int keyLength, char fill, std::vector<CdxLeafEntry>& out);
+
+// Key kinds and their byte encodings.
+enum class KeyKind { kCharacter, kNumber, kInteger, kLogical };
+char fillByteOf(KeyKind kind);
+// The key bytes of a value, or false when the value does not suit the kind.
+bool encodeKey(const util::Value& value, KeyKind kind, int keyLength, std::string& out);
+std::string encodeDouble(double d);  // 8 bytes, ordered as the numbers
+
+// One tag to write: its description and its keys in ascending order.
+struct CdxTagSource {
+    CdxTagInfo info;  // name, keyLength, options, descending, expressions
+    char fill = ' ';
+    std::size_t keyCount = 0;
+    std::uint32_t maxRecord = 0;
+    // Called keyCount times; fills key (keyLength bytes) and record.
+    std::function<void(std::string_view& key, std::uint32_t& record)> next;
+};
+
+// The whole index file for these tags.
+// `updateCounter` goes into the file header.
+std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_t updateCounter);
+
+inline constexpr std::uint64_t kCdxCounterOffset = 8;
+
+}  // namespace zaro::dbf

@@ -1,0 +1,345 @@
+// DbServer: moving the record pointer in record order and in an order.
+#include "dbf/db_server.h"
+
+#include <cstring>
+
+#include "dbf/table.h"
+
+namespace zaro::dbf {
+namespace {
+
+// Compares the key's first scope.size() bytes with the scope.
+int prefixCompare(std::string_view key, std::string_view scope) {
+    std::size_t n = std::min(key.size(), scope.size());
+    int r = std::memcmp(key.data(), scope.data(), n);
+    if (r != 0) return r;
+    return key.size() < scope.size() ? -1 : 0;
+}
+
+bool scopeBytes(const Order& o, const util::Value& v, std::string& out) {
+    if (v.isNil()) return false;
+    if (o.kind == KeyKind::kCharacter && v.isText()) {
+        out.assign(v.text(), 0, std::min<std::size_t>(v.text().size(), static_cast<std::size_t>(o.keyLength)));
+        return true;
+    }
+    return encodeKey(v, o.kind, o.keyLength, out);
+}
+
+}  // namespace
+
+bool DbServer::inScope(const Order& o, std::string_view key) const {
+    std::string top, bottom;
+    bool hasTop = scopeBytes(o, o.scopeTop, top), hasBottom = scopeBytes(o, o.scopeBottom, bottom);
+    if (o.descending) {
+        return (!hasTop || prefixCompare(key, top) <= 0) && (!hasBottom || prefixCompare(key, bottom) >= 0);
+    }
+    return (!hasTop || prefixCompare(key, top) >= 0) && (!hasBottom || prefixCompare(key, bottom) <= 0);
+}
+
+KeyList::Pos DbServer::firstInOrder() const {
+    const Order& o = table_->orders[static_cast<std::size_t>(table_->current - 1)];
+    std::string lo;
+    KeyList::Pos p;
+    if (!o.descending) {
+        p = scopeBytes(o, o.scopeTop, lo) ? o.keys.lowerBound(lo) : o.keys.begin();
+    } else {
+        p = scopeBytes(o, o.scopeTop, lo) ? o.keys.upperBound(lo) : o.keys.end();
+        if (p == o.keys.begin()) return o.keys.end();
+        p = o.keys.prev(p);
+    }
+    if (o.keys.isEnd(p) || !inScope(o, o.keys.key(p))) return o.keys.end();
+    return p;
+}
+
+KeyList::Pos DbServer::lastInOrder() const {
+    const Order& o = table_->orders[static_cast<std::size_t>(table_->current - 1)];
+    std::string hi;
+    KeyList::Pos p;
+    if (!o.descending) {
+        p = scopeBytes(o, o.scopeBottom, hi) ? o.keys.upperBound(hi) : o.keys.end();
+        if (p == o.keys.begin()) return o.keys.end();
+        p = o.keys.prev(p);
+    } else {
+        p = scopeBytes(o, o.scopeBottom, hi) ? o.keys.lowerBound(hi) : o.keys.begin();
+    }
+    if (o.keys.isEnd(p) || !inScope(o, o.keys.key(p))) return o.keys.end();
+    return p;
+}
+
+bool DbServer::stepInOrder(KeyList::Pos& p, int direction) const {
+    const Order& o = table_->orders[static_cast<std::size_t>(table_->current - 1)];
+    if (o.keys.isEnd(p)) return false;
+    int listDirection = o.descending ? -direction : direction;
+    if (listDirection > 0) {
+        p = o.keys.next(p);
+        if (o.keys.isEnd(p)) return false;
+    } else {
+        if (p == o.keys.begin()) return false;
+        p = o.keys.prev(p);
+    }
+    return inScope(o, o.keys.key(p));
+}
+
+bool DbServer::landInOrder(KeyList::Pos p, int direction) {
+    Table& t = *table_;
+    const Order& o = *t.order();
+    while (!o.keys.isEnd(p)) {
+        if (!loadRecord(o.keys.record(p))) return false;
+        t.curKey.assign(o.keys.key(p));
+        t.keyValid = !t.eof;
+        t.curPos = p;
+        t.curPosVersion = o.keys.version();
+        t.curPosOrder = t.current;
+        if (acceptable()) return true;
+        if (!stepInOrder(p, direction)) return false;
+    }
+    return false;
+}
+
+bool DbServer::landInRecordOrder(std::int64_t n, int direction) {
+    Table& t = *table_;
+    while (n >= 1 && n <= static_cast<std::int64_t>(t.header.recordCount)) {
+        if (!loadRecord(static_cast<std::uint32_t>(n))) return false;
+        if (acceptable()) return true;
+        n += direction;
+    }
+    return false;
+}
+
+KeyList::Pos DbServer::locate(bool& exact) {
+    Table& t = *table_;
+    Order& o = *t.order();
+    exact = false;
+    if (t.eof) return o.keys.end();
+    if (!t.keyValid && o.maintainable) {
+        bool included = false;
+        std::string key;
+        if (recordKey(o, t.record, key, included)) {
+            t.curKey = key;
+            t.keyValid = included;
+            if (!included) return o.keys.lowerBound(key, t.recNo);
+        }
+    }
+    if (t.keyValid && t.curPosOrder == t.current && t.curPosVersion == o.keys.version()) {
+        exact = true;
+        return t.curPos;
+    }
+    if (t.keyValid) {
+        KeyList::Pos p = o.keys.lowerBound(t.curKey, t.recNo);
+        exact = !o.keys.isEnd(p) && o.keys.record(p) == t.recNo && o.keys.key(p) == t.curKey;
+        return p;
+    }
+    for (KeyList::Pos p = o.keys.begin(); !o.keys.isEnd(p); p = o.keys.next(p))
+        if (o.keys.record(p) == t.recNo) {
+            exact = true;
+            t.curKey.assign(o.keys.key(p));
+            t.keyValid = true;
+            return p;
+        }
+    return o.keys.end();
+}
+
+bool DbServer::goEof() {
+    Table& t = *table_;
+    loadRecord(0);
+    t.keyValid = false;
+    return true;
+}
+
+bool DbServer::goTop() {
+    if (!requireOpen("GOTOP")) return false;
+    Table& t = *table_;
+    t.found = false;
+    t.bof = false;
+    bool landed = t.current == 0 ? landInRecordOrder(1, 1) : landInOrder(firstInOrder(), 1);
+    if (!landed) {
+        goEof();
+        t.bof = true;
+    }
+    return true;
+}
+
+bool DbServer::goBottom() {
+    if (!requireOpen("GOBOTTOM")) return false;
+    Table& t = *table_;
+    t.found = false;
+    t.bof = false;
+    bool landed = t.current == 0 ? landInRecordOrder(t.header.recordCount, -1) : landInOrder(lastInOrder(), -1);
+    if (!landed) {
+        goEof();
+        t.bof = true;
+    }
+    return true;
+}
+
+bool DbServer::goTo(std::int64_t n) {
+    if (!requireOpen("GOTO")) return false;
+    Table& t = *table_;
+    t.found = false;
+    t.bof = false;
+    bool inside = n >= 1 && n <= static_cast<std::int64_t>(t.header.recordCount);
+    if (!loadRecord(inside ? static_cast<std::uint32_t>(n) : 0)) return false;
+    return inside;
+}
+
+bool DbServer::skip(std::int64_t count) {
+    if (!requireOpen("SKIP")) return false;
+    Table& t = *table_;
+    t.found = false;
+    if (count == 0) {
+        if (!writeRecord()) return false;
+        if (!t.eof) {
+            bool keyValid = t.keyValid;
+            if (!loadRecord(t.recNo)) return false;
+            t.keyValid = keyValid;
+        }
+        return true;
+    }
+    const int direction = count > 0 ? 1 : -1;
+    t.bof = false;
+    for (std::int64_t k = 0; k < (count > 0 ? count : -count); ++k) {
+        if (direction > 0 && t.eof) break;
+        if (direction < 0 && t.eof) {
+            goBottom();
+            if (t.eof) {
+                t.bof = true;
+                break;
+            }
+            continue;
+        }
+        bool landed;
+        if (t.current == 0) {
+            landed = landInRecordOrder(static_cast<std::int64_t>(t.recNo) + direction, direction);
+        } else {
+            const Order& o = *t.order();
+            bool exact = false;
+            KeyList::Pos p = locate(exact);
+            bool ok;
+            if (exact) {
+                ok = stepInOrder(p, direction);
+            } else if ((o.descending ? -direction : direction) > 0) {
+                ok = !o.keys.isEnd(p) && inScope(o, o.keys.key(p));
+            } else {
+                ok = !(p == o.keys.begin());
+                if (ok) {
+                    p = o.keys.prev(p);
+                    ok = inScope(o, o.keys.key(p));
+                }
+            }
+            landed = ok && landInOrder(p, direction);
+        }
+        if (!landed) {
+            if (direction > 0) {
+                goEof();
+            } else {
+                goTop();
+                t.bof = true;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool DbServer::seek(const util::Value& key, bool softSeek, bool last) {
+    if (!requireOpen("SEEK")) return false;
+    Table& t = *table_;
+    Order* o = t.order();
+    if (!o) {
+        t.found = false;
+        return fail(GenCode::kNoOrder, "no order in force", "SEEK");
+    }
+    std::string bytes;
+    if (o->kind == KeyKind::kCharacter && key.isText()) {
+        bytes.assign(key.text(), 0, std::min<std::size_t>(key.text().size(), static_cast<std::size_t>(o->keyLength)));
+    } else if (!encodeKey(key, o->kind, o->keyLength, bytes)) {
+        t.found = false;
+        goEof();
+        return fail(GenCode::kDataType, "seek value does not suit the order's key", "SEEK");
+    }
+    return seekBytes(bytes, softSeek, last);
+}
+
+bool DbServer::seekKeyBytes(std::string_view key) {
+    if (!requireOpen("SEEK")) return false;
+    if (!table_->order()) return fail(GenCode::kNoOrder, "no order in force", "SEEK");
+    return seekBytes(std::string(key), false, false);
+}
+
+bool DbServer::seekBytes(const std::string& k, bool softSeek, bool last) {
+    Table& t = *table_;
+    const Order& o = *t.order();
+    t.bof = false;
+    const KeyList::Pos firstEqual = o.keys.lowerBound(k);
+    const KeyList::Pos pastEqual = o.keys.upperBound(k);
+    const bool hasBefore = !(pastEqual == o.keys.begin());
+    const KeyList::Pos lastEqual = hasBefore ? o.keys.prev(pastEqual) : o.keys.end();
+    auto matches = [&](std::string_view key) { return key.size() >= k.size() && std::memcmp(key.data(), k.data(), k.size()) == 0; };
+    auto tryLand = [&](KeyList::Pos p, int direction) {
+        return !o.keys.isEnd(p) && inScope(o, o.keys.key(p)) && landInOrder(p, direction);
+    };
+    // In a descending order the first equal key in the order is the last in the list.
+    KeyList::Pos logicalFirst = o.descending ? lastEqual : firstEqual;
+    KeyList::Pos logicalLast = o.descending ? firstEqual : lastEqual;
+    bool landed = last ? tryLand(logicalLast, -1) : tryLand(logicalFirst, 1);
+    t.found = landed && matches(t.curKey);
+    if (t.found) return true;
+    if (softSeek && tryLand(logicalFirst, 1)) return false;
+    goEof();
+    return false;
+}
+
+std::string DbServer::orderKeyBytes() {
+    if (!table_ || !table_->order() || table_->eof) return {};
+    bool exact = false;
+    KeyList::Pos p = locate(exact);
+    return exact ? std::string(table_->order()->keys.key(p)) : std::string();
+}
+
+std::int64_t DbServer::orderKeyCount() {
+    if (!table_) return 0;
+    if (table_->current == 0) return table_->header.recordCount;
+    const Order& o = *table_->order();
+    KeyList::Pos first = firstInOrder(), lastPos = lastInOrder();
+    if (o.keys.isEnd(first) || o.keys.isEnd(lastPos)) return 0;
+    std::int64_t a = static_cast<std::int64_t>(o.keys.rank(first)), b = static_cast<std::int64_t>(o.keys.rank(lastPos));
+    std::int64_t n = o.descending ? a - b + 1 : b - a + 1;
+    return n > 0 ? n : 0;
+}
+
+std::int64_t DbServer::orderKeyNo() {
+    if (!table_ || table_->eof) return 0;
+    if (table_->current == 0) return table_->recNo;
+    const Order& o = *table_->order();
+    bool exact = false;
+    KeyList::Pos p = locate(exact);
+    KeyList::Pos first = firstInOrder();
+    if (!exact || o.keys.isEnd(first) || !inScope(o, o.keys.key(p))) return 0;
+    std::int64_t a = static_cast<std::int64_t>(o.keys.rank(first)), r = static_cast<std::int64_t>(o.keys.rank(p));
+    return o.descending ? a - r + 1 : r - a + 1;
+}
+
+bool DbServer::orderKeyGoto(std::int64_t n) {
+    if (!requireOpen("ORDERKEYGOTO")) return false;
+    Table& t = *table_;
+    if (t.current == 0) return goTo(n);
+    t.found = false;
+    t.bof = false;
+    std::int64_t count = orderKeyCount();
+    if (n < 1 || n > count) {
+        goEof();
+        return false;
+    }
+    const Order& o = *t.order();
+    auto a = static_cast<std::int64_t>(o.keys.rank(firstInOrder()));
+    KeyList::Pos p = o.keys.at(static_cast<std::size_t>(o.descending ? a - (n - 1) : a + (n - 1)));
+    if (!loadRecord(o.keys.record(p))) return false;
+    t.curKey.assign(o.keys.key(p));
+    t.keyValid = true;
+    t.curPos = p;
+    t.curPosVersion = o.keys.version();
+    t.curPosOrder = t.current;
+    return true;
+}
+
+}  // namespace zaro::dbf

@@ -1,0 +1,491 @@
+// DbServer: index orders, their keys and the compound index file.
+#include "dbf/db_server.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <system_error>
+
+#include "dbf/table.h"
+#include "util/text.h"
+
+namespace zaro::dbf {
+namespace fs = std::filesystem;
+
+fs::path siblingFile(const fs::path& path, std::string_view ext);
+
+// Names of an expression resolved against the fields of one record's bytes.
+class RecordNames : public util::NameResolver {
+public:
+    RecordNames(DbServer& server, std::string_view record) : server_(server), record_(record) {}
+    std::optional<util::Value> resolve(util::Symbol name) const override {
+        const Table& t = *server_.table_;
+        auto it = t.byName.find(name.name());
+        if (it == t.byName.end()) return std::nullopt;
+        return server_.readField(it->second, record_, "EVAL");
+    }
+
+private:
+    DbServer& server_;
+    std::string_view record_;
+};
+
+namespace {
+
+// The key kind and length a key value calls for; false when none suits.
+bool kindOf(const util::Value& v, KeyKind& kind, int& length) {
+    if (v.isText()) {
+        kind = KeyKind::kCharacter;
+        length = static_cast<int>(v.text().size());
+        return length >= 1 && length <= kCdxMaxKeyLength;
+    }
+    if (v.isNumber() || v.isDate()) {
+        kind = KeyKind::kNumber;
+        length = 8;
+        return true;
+    }
+    if (v.isLogical()) {
+        kind = KeyKind::kLogical;
+        length = 1;
+        return true;
+    }
+    return false;
+}
+
+// The fill byte of a tag whose key expression cannot be evaluated here: from
+// the type of the field the expression names, when one is recognisable.
+char guessFill(const Table& t, const std::string& expression, int keyLength) {
+    std::string name = util::upper(util::trim(expression));
+    if (name.size() > 10) name.resize(10);
+    auto it = t.byName.find(name);
+    if (it == t.byName.end()) return keyLength == 4 || keyLength == 8 ? '\0' : ' ';
+    char type = t.field(it->second).type;
+    return type == 'C' || type == 'V' || type == 'M' || type == 'L' ? ' ' : '\0';
+}
+
+}  // namespace
+
+bool DbServer::recordKey(Order& o, std::string_view record, std::string& key, bool& included) {
+    if (o.directField >= 0 && !o.condition) {
+        const DbfField& f = table_->field(o.directField);
+        key.assign(record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length)));
+        included = true;
+        return true;
+    }
+    RecordNames names(*this, record);
+    included = true;
+    if (o.condition) {
+        util::Value c = o.condition->evaluate(&names);
+        included = c.isLogical() && c.logical();
+    }
+    if (!included) return true;
+    util::Value v = o.key->evaluate(&names);
+    if (!encodeKey(v, o.kind, o.keyLength, key))
+        return fail(GenCode::kDataType, "key of order " + o.name + " (" + o.keyExpression + ") cannot be evaluated",
+                    "INDEX");
+    return true;
+}
+
+// Compiles the order's expressions and settles its key kind from a sample
+// record; an order that does not evaluate to its stored key length is left
+// unmaintainable (readable, but the table cannot be changed).
+bool DbServer::prepareOrder(Order& o, std::string* why) {
+    Table& t = *table_;
+    std::string error;
+    o.key = util::Expression::compile(o.keyExpression, &error);
+    if (!o.key) {
+        if (why) *why = "key expression: " + error;
+        return false;
+    }
+    if (!o.forExpression.empty()) {
+        o.condition = util::Expression::compile(o.forExpression, &error);
+        if (!o.condition) {
+            if (why) *why = "FOR expression: " + error;
+            return false;
+        }
+    }
+    std::string sample = blankRecord(t.header);
+    if (t.header.recordCount > 0) {
+        sample.resize(t.header.recordLength);
+        if (!t.dbf.readAt(t.recordOffset(1), sample.data(), sample.size())) sample = blankRecord(t.header);
+    }
+    RecordNames names(*this, sample);
+    util::Value v = o.key->evaluate(&names);
+    KeyKind kind;
+    int length = 0;
+    if (!kindOf(v, kind, length)) {
+        if (why) *why = "key expression gives no indexable value";
+        return false;
+    }
+    if (o.keyLength > 0 && length != o.keyLength) {
+        if (kind == KeyKind::kNumber && o.keyLength == 4 && v.isInteger()) kind = KeyKind::kInteger, length = 4;
+        else {
+            if (why) *why = "key length differs from the index";
+            return false;
+        }
+    }
+    o.kind = kind;
+    o.keyLength = length;
+    // A key that is one character field is that field's bytes.
+    auto field = t.byName.find(util::upper(util::trim(o.keyExpression)));
+    if (field != t.byName.end() && t.field(field->second).type == 'C' && kind == KeyKind::kCharacter &&
+        t.field(field->second).length == length)
+        o.directField = field->second;
+    return true;
+}
+
+bool DbServer::buildOrder(Order& o) {
+    Table& t = *table_;
+    const std::uint32_t count = t.header.recordCount;
+    const std::size_t L = static_cast<std::size_t>(o.keyLength);
+    std::string keys;
+    std::vector<std::uint32_t> records;
+    keys.reserve(count * L);
+    records.reserve(count);
+    constexpr std::uint32_t kBatch = 4096;
+    std::string block;
+    std::string key;
+    for (std::uint32_t first = 1; first <= count; first += kBatch) {
+        std::uint32_t n = std::min(kBatch, count - first + 1);
+        block.resize(std::size_t{n} * t.header.recordLength);
+        if (!t.dbf.readAt(t.recordOffset(first), block.data(), block.size()))
+            return fail(GenCode::kRead, "records cannot be read", "INDEX");
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::string_view rec(block.data() + std::size_t{i} * t.header.recordLength, t.header.recordLength);
+            bool included = false;
+            if (!recordKey(o, rec, key, included)) return false;
+            if (!included) continue;
+            keys.append(key);
+            records.push_back(first + i);
+        }
+    }
+    std::vector<std::uint32_t> index(records.size());
+    std::iota(index.begin(), index.end(), 0u);
+    // Equal keys stay in record order (the indices start in record order).
+    std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
+        int c = std::memcmp(keys.data() + std::size_t{a} * L, keys.data() + std::size_t{b} * L, L);
+        return c < 0 || (c == 0 && a < b);
+    });
+    std::string sortedKeys;
+    sortedKeys.resize(keys.size());
+    std::vector<std::uint32_t> sortedRecords(records.size());
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        std::memcpy(sortedKeys.data() + i * L, keys.data() + std::size_t{index[i]} * L, L);
+        sortedRecords[i] = records[index[i]];
+    }
+    o.keys = KeyList(o.keyLength);
+    o.keys.assignSorted(sortedKeys, sortedRecords);
+    return true;
+}
+
+bool DbServer::loadIndex() {
+    Table& t = *table_;
+    if (driver_ != "DBFCDX") return true;
+    t.cdxPath = siblingFile(t.path, ".cdx");
+    std::error_code ec;
+    if (!fs::exists(t.cdxPath, ec)) return true;
+    File file;
+    if (!file.open(t.cdxPath, File::Mode::kRead))
+        return fail(GenCode::kOpen, std::strerror(file.lastErrno()), "OPEN", static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
+    CdxReader reader(file);
+    FormatResult r = reader.open();
+    if (!r.ok()) return fail(GenCode::kCorruption, r.reason, "OPEN", 0, &t.cdxPath);
+    std::vector<CdxTagInfo> tags = reader.tags();
+    t.cdxCounter = reader.updateCounter();
+    // An odd counter: a writer of this engine ended without writing its keys.
+    const bool interrupted = (t.cdxCounter & 1) != 0;
+    std::sort(tags.begin(), tags.end(), [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
+    for (const CdxTagInfo& tag : tags) {
+        Order o;
+        o.name = util::upper(tag.name);
+        o.keyExpression = tag.keyExpression;
+        o.forExpression = tag.forExpression;
+        o.descending = tag.descending;
+        o.keyLength = tag.keyLength;
+        o.maintainable = prepareOrder(o, nullptr);
+        if (!o.maintainable) o.keyLength = tag.keyLength;
+        char fill = o.maintainable ? o.fill() : guessFill(t, tag.keyExpression, tag.keyLength);
+        std::string keys;
+        std::vector<std::uint32_t> records;
+        bool outside = false;
+        r = reader.readKeys(tag, fill, [&](std::string_view key, std::uint32_t record) {
+            if (record < 1 || record > t.header.recordCount) outside = true;
+            keys.append(key);
+            records.push_back(record);
+        });
+        if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "OPEN", 0, &t.cdxPath);
+        bool stale = outside || (o.forExpression.empty() && records.size() != t.header.recordCount) ||
+                     (interrupted && o.maintainable);
+        // Keys stored by another program in another way (a collation, a null
+        // marker) would mix with ours: such a tag is read, never maintained.
+        if (o.maintainable && !stale) {
+            std::string rec(t.header.recordLength, ' '), key;
+            const std::size_t L = static_cast<std::size_t>(tag.keyLength);
+            for (std::size_t i = 0; i < records.size() && i < 8 && o.maintainable; ++i) {
+                bool included = false;
+                if (!t.dbf.readAt(t.recordOffset(records[i]), rec.data(), rec.size()) ||
+                    !recordKey(o, rec, key, included) || !included || key.compare(0, L, keys, i * L, L) != 0)
+                    o.maintainable = false;
+            }
+            error_ = {};
+        }
+        if (stale && !o.maintainable)
+            return fail(GenCode::kCorruption, "tag " + o.name + " does not match the table", "OPEN", 0, &t.cdxPath);
+        if (stale) {
+            // Left behind by a process that ended before writing its index: rebuilt from the table.
+            if (!buildOrder(o)) return false;
+            t.cdxDirty = !t.readOnly;
+        } else {
+            // Equal keys must be in record order for lookups by (key, record).
+            const std::size_t L = static_cast<std::size_t>(tag.keyLength);
+            bool sorted = true;
+            for (std::size_t i = 1; i < records.size() && sorted; ++i)
+                if (std::memcmp(&keys[(i - 1) * L], &keys[i * L], L) == 0 && records[i - 1] > records[i]) sorted = false;
+            o.keys = KeyList(tag.keyLength);
+            if (!sorted) {
+                std::vector<std::size_t> idx(records.size());
+                std::iota(idx.begin(), idx.end(), 0u);
+                std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+                    int c = std::memcmp(&keys[a * L], &keys[b * L], L);
+                    return c < 0 || (c == 0 && records[a] < records[b]);
+                });
+                std::string k2(keys.size(), '\0');
+                std::vector<std::uint32_t> r2(records.size());
+                for (std::size_t i = 0; i < idx.size(); ++i) {
+                    std::memcpy(&k2[i * L], &keys[idx[i] * L], L);
+                    r2[i] = records[idx[i]];
+                }
+                keys.swap(k2);
+                records.swap(r2);
+            }
+            o.keys.assignSorted(keys, records);
+        }
+        t.orders.push_back(std::move(o));
+    }
+    if (!t.orders.empty()) t.current = 1;
+    return true;
+}
+
+bool DbServer::writeIndex() {
+    Table& t = *table_;
+    std::vector<CdxTagSource> sources;
+    std::vector<KeyList::Pos> cursors(t.orders.size());
+    for (std::size_t i = 0; i < t.orders.size(); ++i) {
+        Order& o = t.orders[i];
+        CdxTagSource s;
+        s.info.name = o.name;
+        s.info.keyLength = o.keyLength;
+        s.info.descending = o.descending;
+        s.info.keyExpression = o.keyExpression;
+        s.info.forExpression = o.forExpression;
+        s.fill = o.maintainable ? o.fill() : guessFill(t, o.keyExpression, o.keyLength);
+        s.keyCount = o.keys.size();
+        s.maxRecord = t.header.recordCount;
+        cursors[i] = o.keys.begin();
+        s.next = [&o, &cur = cursors[i]](std::string_view& key, std::uint32_t& record) {
+            key = o.keys.key(cur);
+            record = o.keys.record(cur);
+            cur = o.keys.next(cur);
+        };
+        sources.push_back(std::move(s));
+    }
+    t.cdxCounter = (t.cdxCounter | 1) + 1;  // even: the file holds every key
+    std::vector<std::uint8_t> bytes = buildCdx(sources, t.cdxCounter);
+    // Written beside and renamed over, so that a failure leaves the old file whole.
+    fs::path temp = t.cdxPath;
+    temp += ".tmp";
+    File out;
+    if (!out.open(temp, File::Mode::kCreate) || !out.writeAt(0, bytes.data(), bytes.size()))
+        return fail(GenCode::kWrite, std::strerror(out.lastErrno()), "COMMIT", static_cast<std::uint32_t>(out.lastErrno()), &temp);
+    out.close();
+    std::error_code ec;
+    fs::rename(temp, t.cdxPath, ec);
+    if (ec) return fail(GenCode::kWrite, ec.message(), "COMMIT", static_cast<std::uint32_t>(ec.value()), &t.cdxPath);
+    t.cdxDirty = false;
+    t.cdxMarked = false;
+    if (!(t.header.tableFlags & 0x01)) {
+        t.header.tableFlags |= 0x01;
+        if (!t.dbf.writeAt(28, &t.header.tableFlags, 1)) return fail(GenCode::kWrite, "table flags", "COMMIT");
+    }
+    return true;
+}
+
+bool DbServer::indexChanged() {
+    Table& t = *table_;
+    t.cdxDirty = true;
+    if (t.cdxMarked || t.orders.empty()) return true;
+    File file;
+    std::uint8_t counter[4];
+    std::uint32_t odd = t.cdxCounter | 1;
+    for (int i = 0; i < 4; ++i) counter[i] = static_cast<std::uint8_t>(odd >> (24 - 8 * i));
+    if (!file.open(t.cdxPath, File::Mode::kReadWrite) || !file.writeAt(kCdxCounterOffset, counter, 4))
+        return fail(GenCode::kWrite, std::strerror(file.lastErrno()), "INDEX", static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
+    t.cdxMarked = true;
+    return true;
+}
+
+// Every key is computed before any order changes, so that a key that cannot
+// be evaluated leaves every order as it was.
+bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
+    Table& t = *table_;
+    struct Change {
+        std::size_t order;
+        bool oldIn, newIn;
+        std::string oldKey, newKey;
+    };
+    std::vector<Change> changes;
+    util::Symbol changed = fieldChanged >= 0 ? t.symbols[static_cast<std::size_t>(fieldChanged)] : util::Symbol();
+    for (std::size_t i = 0; i < t.orders.size(); ++i) {
+        Order& o = t.orders[i];
+        if (fieldChanged >= 0) {
+            const auto& kn = o.key->names();
+            bool uses = std::find(kn.begin(), kn.end(), changed) != kn.end();
+            if (o.condition) {
+                const auto& cn = o.condition->names();
+                uses = uses || std::find(cn.begin(), cn.end(), changed) != cn.end();
+            }
+            if (!uses) continue;
+        } else if (!o.condition) {
+            continue;  // the deletion mark changes no key
+        }
+        Change c{i, false, false, {}, {}};
+        if (!recordKey(o, before, c.oldKey, c.oldIn) || !recordKey(o, t.record, c.newKey, c.newIn)) return false;
+        if (c.oldIn != c.newIn || c.oldKey != c.newKey) changes.push_back(std::move(c));
+    }
+    if (changes.empty()) return true;
+    if (!indexChanged()) return false;
+    for (const Change& c : changes) {
+        Order& o = t.orders[c.order];
+        if (c.oldIn) o.keys.erase(c.oldKey, t.recNo);
+        if (c.newIn) o.keys.insert(c.newKey, t.recNo);
+        if (static_cast<int>(c.order) + 1 == t.current) {
+            t.keyValid = c.newIn;
+            t.curKey = c.newKey;
+        }
+    }
+    return true;
+}
+
+int DbServer::indexOrd() const { return table_ ? table_->current : 0; }
+int DbServer::orderCount() const { return table_ ? static_cast<int>(table_->orders.size()) : 0; }
+
+namespace {
+const Order* orderAt(const std::unique_ptr<Table>& t, int n) {
+    if (!t || n < 1 || n > static_cast<int>(t->orders.size())) return nullptr;
+    return &t->orders[static_cast<std::size_t>(n - 1)];
+}
+}  // namespace
+
+std::string DbServer::orderName(int n) const { auto* o = orderAt(table_, n); return o ? o->name : std::string(); }
+std::string DbServer::orderKey(int n) const { auto* o = orderAt(table_, n); return o ? o->keyExpression : std::string(); }
+std::string DbServer::orderFor(int n) const { auto* o = orderAt(table_, n); return o ? o->forExpression : std::string(); }
+bool DbServer::orderDescending(int n) const { auto* o = orderAt(table_, n); return o && o->descending; }
+
+bool DbServer::setOrder(int n) {
+    if (!requireOpen("SETORDER")) return false;
+    const bool exists = n >= 0 && n <= orderCount();
+    if (!exists) fail(GenCode::kNoOrder, "no order number " + std::to_string(n), "SETORDER");
+    if (!writeRecord()) return false;
+    table_->current = exists ? n : 0;
+    table_->keyValid = false;
+    return exists;
+}
+
+bool DbServer::setOrder(std::string_view name) {
+    if (!requireOpen("SETORDER")) return false;
+    std::string wanted = util::upper(util::trim(name));
+    for (int i = 1; i <= orderCount(); ++i)
+        if (orderName(i) == wanted) return setOrder(i);
+    table_->current = 0;
+    table_->keyValid = false;
+    return fail(GenCode::kNoOrder, "no order " + wanted, "SETORDER");
+}
+
+void DbServer::setOrderCondition(OrderCondition condition) {
+    if (table_) table_->pendingCondition = std::move(condition);
+}
+
+bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, std::string_view keyExpression) {
+    if (!requireWritable("CREATEORDER")) return false;
+    Table& t = *table_;
+    if (driver_ != "DBFCDX")
+        return fail(GenCode::kUnsupported, "orders need the DBFCDX driver (table opened with " + driver_ + ")",
+                    "CREATEORDER");
+    fs::path wanted = siblingFile(t.path, ".cdx");
+    if (!indexFile.empty()) {
+        fs::path given = indexFile;
+        if (!given.has_extension()) given += ".cdx";
+        if (util::upper(given.filename().string()) != util::upper(wanted.filename().string()))
+            return fail(GenCode::kUnsupported, "only the table's own compound index is kept", "CREATEORDER", 0, &given);
+    }
+    std::string name = util::upper(util::trim(tagName));
+    if (name.empty() || name.size() > 10) return fail(GenCode::kArgument, "tag name of 1 to 10 letters", "CREATEORDER");
+    if (!writeRecord()) return false;
+    t.cdxPath = wanted;
+    Order o;
+    o.name = name;
+    o.keyExpression = std::string(util::trim(keyExpression));
+    o.forExpression = std::string(util::trim(t.pendingCondition.forExpression));
+    o.descending = t.pendingCondition.descending;
+    o.keyLength = 0;
+    t.pendingCondition = {};
+    std::string why;
+    if (!prepareOrder(o, &why)) return fail(GenCode::kArgument, "order " + name + ": " + why, "CREATEORDER");
+    o.maintainable = true;
+    if (!buildOrder(o)) return false;
+    auto same = std::find_if(t.orders.begin(), t.orders.end(), [&](const Order& x) { return x.name == name; });
+    std::size_t index = static_cast<std::size_t>(same - t.orders.begin());
+    if (same != t.orders.end()) *same = std::move(o);
+    else t.orders.push_back(std::move(o));
+    t.current = static_cast<int>(index) + 1;
+    t.cdxDirty = true;
+    if (!writeIndex()) return false;
+    return goTop();
+}
+
+util::Value DbServer::orderScope(int which) const {
+    if (!table_ || table_->current == 0) return {};
+    const Order& o = table_->orders[static_cast<std::size_t>(table_->current - 1)];
+    return which == 0 ? o.scopeTop : o.scopeBottom;
+}
+
+bool DbServer::setOrderScope(int which, const util::Value& value) {
+    if (!requireOpen("ORDERSCOPE")) return false;
+    Order* o = table_->order();
+    if (!o) return fail(GenCode::kNoOrder, "no order in force", "ORDERSCOPE");
+    std::string probe;
+    if (!value.isNil() && !(value.isText() && o->kind == KeyKind::kCharacter) &&
+        !encodeKey(value, o->kind, o->keyLength, probe))
+        return fail(GenCode::kDataType, "scope value does not suit the order's key", "ORDERSCOPE");
+    (which == 0 ? o->scopeTop : o->scopeBottom) = value;
+    return true;
+}
+
+bool DbServer::setFilter(std::string_view expression) {
+    if (!requireOpen("SETFILTER")) return false;
+    std::string error;
+    auto compiled = util::Expression::compile(expression, &error);
+    if (!compiled) return fail(GenCode::kArgument, "filter: " + error, "SETFILTER");
+    table_->filter = std::move(compiled);
+    filterText_ = std::string(expression);
+    return true;
+}
+
+void DbServer::clearFilter() {
+    if (table_) table_->filter.reset();
+    filterText_.clear();
+}
+
+bool DbServer::acceptable() {
+    Table& t = *table_;
+    if (t.eof) return false;
+    if (deletedHidden() && t.record[0] == '*') return false;
+    if (t.filter) {
+        RecordNames names(*this, t.record);
+        util::Value v = t.filter->evaluate(&names);
+        if (!(v.isLogical() && v.logical())) return false;
+    }
+    return true;
+}
+
+}  // namespace zaro::dbf

@@ -1,0 +1,503 @@
+// DbServer: opening, closing, fields and record changes.
+#include "dbf/db_server.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "dbf/table.h"
+#include "util/text.h"
+
+namespace zaro::dbf {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool gExclusive = true;
+std::string gDriver = "DBFCDX";
+bool gHideDeleted = false;
+
+bool knownDriver(const std::string& d) { return d == "DBFCDX" || d == "DBFNTX" || d == "DBFMDX"; }
+
+}  // namespace
+
+bool defaultExclusive() { return gExclusive; }
+void setDefaultExclusive(bool exclusive) { gExclusive = exclusive; }
+const std::string& defaultDriver() { return gDriver; }
+void setDefaultDriver(std::string driver) { gDriver = util::upper(driver); }
+bool deletedHidden() { return gHideDeleted; }
+void setDeletedHidden(bool hide) { gHideDeleted = hide; }
+
+// The file beside `path` with extension `ext` in any letter case; the
+// lower-case name when there is none.
+fs::path siblingFile(const fs::path& path, std::string_view ext) {
+    fs::path lower = path;
+    lower.replace_extension(util::lower(ext));
+    std::error_code ec;
+    if (fs::exists(lower, ec)) return lower;
+    fs::path upper = path;
+    upper.replace_extension(util::upper(ext));
+    if (fs::exists(upper, ec)) return upper;
+    std::string want = util::upper(path.stem().string() + std::string(ext));
+    fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (util::upper(it->path().filename().string()) == want) return it->path();
+    return lower;
+}
+
+DbServer::DbServer(const fs::path& file, ShareMode share, bool readOnly, std::string driver)
+    : driver_(util::upper(driver.empty() ? defaultDriver() : driver)) {
+    fs::path path = file;
+    if (!path.has_extension()) path += ".dbf";
+    if (!knownDriver(driver_)) {
+        fail(GenCode::kUnsupported, "unknown driver " + driver_, "OPEN", 0, &path);
+        return;
+    }
+    if (!open(path, share, readOnly)) table_.reset();
+}
+
+DbServer::~DbServer() { close(); }
+
+bool DbServer::fail(GenCode code, std::string description, std::string operation, std::uint32_t osCode,
+                    const fs::path* file) {
+    error_.genCode = code;
+    error_.osCode = osCode;
+    error_.description = std::move(description);
+    error_.operation = std::move(operation);
+    if (file) error_.fileName = file->string();
+    else if (table_) error_.fileName = table_->path.string();
+    return false;
+}
+
+bool DbServer::requireOpen(const char* operation) {
+    if (table_) return true;
+    return fail(GenCode::kNoTable, "no table open", operation);
+}
+
+bool DbServer::requireWritable(const char* operation) {
+    if (!requireOpen(operation)) return false;
+    if (table_->readOnly) return fail(GenCode::kReadOnly, "table opened read-only", operation);
+    for (const Order& o : table_->orders)
+        if (!o.maintainable)
+            return fail(GenCode::kUnsupported,
+                        "order " + o.name + " (" + o.keyExpression + ") cannot be kept up to date", operation, 0,
+                        &table_->cdxPath);
+    return true;
+}
+
+bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
+    auto t = std::make_unique<Table>();
+    t->path = path;
+    t->readOnly = readOnly;
+    if (!t->dbf.open(path, readOnly ? File::Mode::kRead : File::Mode::kReadWrite))
+        return fail(GenCode::kOpen, std::strerror(t->dbf.lastErrno()), "OPEN",
+                    static_cast<std::uint32_t>(t->dbf.lastErrno()), &path);
+    bool exclusive = share == ShareMode::kExclusive || (share == ShareMode::kDefault && defaultExclusive());
+    // A read-only opening cannot hold a write lock; it shares, and still
+    // conflicts with every exclusive opening.
+    File::Lock lock = exclusive && !readOnly ? File::Lock::kExclusive : File::Lock::kShared;
+    t->exclusive = lock == File::Lock::kExclusive;
+    t->dbf.setMapped(t->exclusive);
+    if (!t->dbf.lock(lock)) {
+        int e = t->dbf.lastErrno();
+        if (e == EAGAIN || e == EACCES)
+            return fail(GenCode::kOpen, "table in use by another opening (sharing violation)", "OPEN",
+                        kOsSharingViolation, &path);
+        return fail(GenCode::kOpen, std::strerror(e), "OPEN", static_cast<std::uint32_t>(e), &path);
+    }
+
+    const std::uint64_t size = t->dbf.size();
+    std::uint8_t prefix[kDbfPrefixSize] = {};
+    if (size >= kDbfPrefixSize && !t->dbf.readAt(0, prefix, sizeof prefix))
+        return fail(GenCode::kRead, std::strerror(t->dbf.lastErrno()), "OPEN", 0, &path);
+    FormatResult r = parseDbfPrefix(std::span(prefix, size >= kDbfPrefixSize ? sizeof prefix : 0), size, t->header);
+    if (r.ok()) {
+        std::vector<std::uint8_t> header(t->header.headerLength);
+        if (!t->dbf.readAt(0, header.data(), header.size())) return fail(GenCode::kRead, "header read failed", "OPEN", 0, &path);
+        r = parseDbfFields(header, t->header);
+    }
+    if (r.ok()) {
+        std::uint64_t available = (size - t->header.headerLength) / t->header.recordLength;
+        if (t->header.recordCount > available)
+            r = FormatResult::damaged("record count " + std::to_string(t->header.recordCount) + " exceeds the " +
+                                      std::to_string(available) + " records in the file");
+    }
+    if (!r.ok())
+        return fail(r.status == FormatStatus::kUnsupported ? GenCode::kUnsupported : GenCode::kCorruption, r.reason,
+                    "OPEN", 0, &path);
+
+    for (std::size_t i = 0; i < t->header.fields.size(); ++i) {
+        const DbfField& f = t->header.fields[i];
+        if (f.isSystem() || f.type == '0') continue;
+        t->visible.push_back(static_cast<int>(i));
+        t->byName.emplace(f.name, static_cast<int>(i));
+    }
+    for (const DbfField& f : t->header.fields) t->symbols.emplace_back(f.name);
+    t->blank = blankRecord(t->header);
+    t->record = t->blank;
+    table_ = std::move(t);
+    if (!openMemo() || !loadIndex()) return false;
+    goTop();
+    error_ = {};
+    return true;
+}
+
+bool DbServer::openMemo() {
+    Table& t = *table_;
+    bool hasMemo = std::any_of(t.header.fields.begin(), t.header.fields.end(),
+                               [](const DbfField& f) { return f.isMemo(); });
+    if (!hasMemo) return true;
+    MemoKind kind = memoKindOf(t.header.version);
+    if (kind == MemoKind::kNone) kind = driver_ == "DBFCDX" ? MemoKind::kFpt : MemoKind::kDbt3;
+    t.memoPath = siblingFile(t.path, kind == MemoKind::kFpt ? ".fpt" : ".dbt");
+    std::error_code ec;
+    if (!fs::exists(t.memoPath, ec)) {
+        t.memoMissing = true;  // fields still read; memo fields report the missing file
+        return true;
+    }
+    FormatResult r;
+    int os = 0;
+    t.memo = MemoFile::open(t.memoPath, kind, t.readOnly, r, os);
+    if (!t.memo) {
+        return fail(os ? GenCode::kOpen : GenCode::kCorruption, os ? std::strerror(os) : r.reason, "OPEN",
+                    static_cast<std::uint32_t>(os), &t.memoPath);
+    }
+    t.memo->setMapped(t.exclusive);
+    return true;
+}
+
+bool DbServer::createTable(const fs::path& file, const Structure& structure, std::string driver, DbError* error) {
+    fs::path path = file;
+    if (!path.has_extension()) path += ".dbf";
+    driver = util::upper(driver.empty() ? defaultDriver() : driver);
+    auto report = [&](GenCode code, std::string why, std::uint32_t os, const fs::path& p) {
+        if (error) *error = DbError{code, os, p.string(), std::move(why), "CREATE"};
+        return false;
+    };
+    if (!knownDriver(driver)) return report(GenCode::kUnsupported, "unknown driver " + driver, 0, path);
+    DbfHeader h;
+    for (const FieldDescriptor& d : structure) h.fields.push_back({d.name, d.type, d.length, d.decimals, 0, 0});
+    FormatResult r = layoutFields(h.fields, h.recordLength);
+    if (!r.ok()) return report(GenCode::kArgument, r.reason, 0, path);
+    bool hasMemo = std::any_of(h.fields.begin(), h.fields.end(), [](const DbfField& f) { return f.isMemo(); });
+    if (!hasMemo) h.version = 0x03;
+    else if (driver == "DBFCDX") h.version = 0xF5;
+    else if (driver == "DBFNTX") h.version = 0x83;
+    else h.version = 0x8B;
+    h.codePage = 0x03;
+    h.tableFlags = hasMemo && h.version == 0xF5 ? 0x02 : 0x00;
+    std::vector<std::uint8_t> bytes = buildDbfHeader(h);
+    bytes.push_back(kEndOfFile);
+    // A table that another opening holds is not replaced under it.
+    File f;
+    if (!f.open(path, File::Mode::kCreateKeep))
+        return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
+    if (!f.lock(File::Lock::kExclusive))
+        return report(GenCode::kCreate, "table in use by another opening (sharing violation)", kOsSharingViolation, path);
+    if (!f.truncate(0) || !f.writeAt(0, bytes.data(), bytes.size()))
+        return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
+    std::error_code ec;
+    fs::path cdx = siblingFile(path, ".cdx");
+    if (fs::exists(cdx, ec)) fs::remove(cdx, ec);  // the orders of a replaced table would lie
+    if (hasMemo) {
+        MemoKind kind = memoKindOf(h.version);
+        fs::path memoPath = siblingFile(path, kind == MemoKind::kFpt ? ".fpt" : ".dbt");
+        int os = 0;
+        if (!MemoFile::create(memoPath, kind, os))
+            return report(GenCode::kCreate, std::strerror(os), static_cast<std::uint32_t>(os), memoPath);
+    }
+    return true;
+}
+
+bool DbServer::isOpen() const { return table_ != nullptr; }
+
+bool DbServer::flush() {
+    if (!requireOpen("COMMIT")) return false;
+    Table& t = *table_;
+    if (!writeRecord()) return false;
+    if (t.changed) {
+        std::vector<std::uint8_t> prefix = buildDbfPrefix(t.header);
+        // Only the date and the count: the rest of the prefix stays as found.
+        if (!t.dbf.writeAt(1, prefix.data() + 1, 7))
+            return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+        t.changed = false;
+    }
+    if (t.cdxDirty && !writeIndex()) return false;
+    if (t.memo && !t.memo->flush())
+        return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
+    return true;
+}
+
+bool DbServer::close() {
+    if (!table_) return true;
+    bool ok = flush();
+    table_.reset();
+    return ok;
+}
+
+bool DbServer::loadRecord(std::uint32_t n) {
+    Table& t = *table_;
+    if (!writeRecord()) return false;
+    t.keyValid = false;
+    t.curPosOrder = -1;
+    if (n == 0 || n > t.header.recordCount) {
+        t.record = blankRecord(t.header);
+        t.recNo = t.header.recordCount + 1;
+        t.eof = true;
+        return true;
+    }
+    t.record.resize(t.header.recordLength);
+    if (!t.dbf.readAt(t.recordOffset(n), t.record.data(), t.record.size())) {
+        t.record = blankRecord(t.header);
+        t.recNo = t.header.recordCount + 1;
+        t.eof = true;
+        return fail(GenCode::kRead, "record " + std::to_string(n) + " cannot be read", "GOTO");
+    }
+    t.recNo = n;
+    t.eof = false;
+    return true;
+}
+
+bool DbServer::writeRecord() {
+    Table& t = *table_;
+    if (!t.recordDirty) return true;
+    t.recordDirty = false;
+    if (t.recNo < 1 || t.recNo > t.header.recordCount) return true;
+    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) {
+        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "WRITE", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    }
+    t.changed = true;
+    return true;
+}
+
+int DbServer::fieldIndex(const util::Value& field, const char* operation) {
+    if (!requireOpen(operation)) return -1;
+    Table& t = *table_;
+    if (field.isNumber()) {
+        std::int64_t n = field.integer();
+        if (n >= 1 && n <= static_cast<std::int64_t>(t.visible.size())) return t.visible[static_cast<std::size_t>(n - 1)];
+        fail(GenCode::kArgument, "no field number " + std::to_string(n), operation);
+        return -1;
+    }
+    std::string name = field.isSymbol() ? field.symbol().name() : util::upper(util::trim(field.text()));
+    auto it = t.byName.find(name);
+    if (it != t.byName.end()) return it->second;
+    fail(GenCode::kArgument, "no field " + name, operation);
+    return -1;
+}
+
+util::Value DbServer::readField(int index, std::string_view record, const char* operation) {
+    Table& t = *table_;
+    const DbfField& f = t.field(index);
+    std::string_view bytes = record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length));
+    util::Value v = decodeField(f, t.header.version, bytes);
+    if (!f.isMemo()) return v;
+    std::uint32_t block = static_cast<std::uint32_t>(v.integer());
+    if (block == 0) return util::Value(std::string());
+    if (t.memoMissing || !t.memo) {
+        fail(GenCode::kOpen, "memo file missing", operation, ENOENT, &t.memoPath);
+        return {};
+    }
+    std::string text;
+    FormatResult r = t.memo->read(block, text);
+    if (!r.ok()) {
+        fail(GenCode::kCorruption, r.reason + " (record " + std::to_string(t.recNo) + ", field " + f.name + ")",
+             operation, 0, &t.memoPath);
+        return {};
+    }
+    return util::Value(std::move(text));
+}
+
+util::Value DbServer::fieldGet(const util::Value& field) {
+    int index = fieldIndex(field, "FIELDGET");
+    if (index < 0) return {};
+    return readField(index, table_->record, "FIELDGET");
+}
+
+util::Value DbServer::fieldPut(const util::Value& field, const util::Value& value) {
+    int index = fieldIndex(field, "FIELDPUT");
+    if (index < 0 || !requireWritable("FIELDPUT")) return {};
+    Table& t = *table_;
+    if (t.eof) {
+        fail(GenCode::kArgument, "no current record", "FIELDPUT");
+        return {};
+    }
+    const DbfField& f = t.field(index);
+    std::string before = t.record;
+    char* out = t.record.data() + f.offset;
+    if (f.isMemo()) {
+        if (!value.isText()) {
+            fail(GenCode::kDataType, "field " + f.name + " takes text", "FIELDPUT");
+            return {};
+        }
+        if (t.memoMissing || !t.memo) {
+            fail(GenCode::kOpen, "memo file missing", "FIELDPUT", ENOENT, &t.memoPath);
+            return {};
+        }
+        std::uint32_t block = 0;
+        if (!t.memo->write(value.text(), block)) {
+            fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "FIELDPUT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
+            return {};
+        }
+        encodeMemoBlock(f, t.header.version, block, out);
+    } else {
+        EncodeStatus s = encodeField(f, value, out);
+        if (s != EncodeStatus::kOk) {
+            t.record = before;
+            fail(s == EncodeStatus::kWrongType ? GenCode::kDataType : GenCode::kDataWidth,
+                 std::string("value of type ") + value.typeLetter() + " does not suit field " + f.name + " (" + f.type +
+                     " " + std::to_string(f.length) + ")",
+                 "FIELDPUT");
+            return {};
+        }
+    }
+    if (!updateKeys(before, index)) {
+        t.record = before;  // a value whose key cannot be computed is not stored
+        return {};
+    }
+    t.recordDirty = true;
+    return readField(index, t.record, "FIELDPUT");
+}
+
+int DbServer::fCount() const { return table_ ? static_cast<int>(table_->visible.size()) : 0; }
+
+Structure DbServer::dbStruct() const {
+    Structure s;
+    if (!table_) return s;
+    for (int i : table_->visible) {
+        const DbfField& f = table_->field(i);
+        s.push_back({f.name, f.type, f.length, f.decimals});
+    }
+    return s;
+}
+
+int DbServer::fieldPos(std::string_view name) const {
+    if (!table_) return 0;
+    auto it = table_->byName.find(util::upper(util::trim(name)));
+    if (it == table_->byName.end()) return 0;
+    auto pos = std::find(table_->visible.begin(), table_->visible.end(), it->second);
+    return static_cast<int>(pos - table_->visible.begin()) + 1;
+}
+
+bool DbServer::append() {
+    if (!requireWritable("APPEND")) return false;
+    Table& t = *table_;
+    if (t.header.recordCount >= 0x7FFFFFFFu) return fail(GenCode::kLimit, "table full", "APPEND");
+    const std::uint32_t n = t.header.recordCount + 1;
+    // The blank record's keys first: one that cannot be computed stops the append.
+    std::vector<std::pair<std::string, bool>> keys(t.orders.size());
+    for (std::size_t i = 0; i < t.orders.size(); ++i)
+        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second)) return false;
+    std::string bytes = t.blank;
+    bytes.push_back(static_cast<char>(kEndOfFile));
+    // A pending change to the last record goes out in the same write.
+    std::uint32_t first = n;
+    if (t.recordDirty && !t.eof && t.recNo + 1 == n) {
+        bytes.insert(0, t.record);
+        first = t.recNo;
+        t.recordDirty = false;
+    } else if (!writeRecord()) {
+        return false;
+    }
+    // The record and the end mark first, then the count: a crash in between
+    // loses only this record.
+    if (!t.dbf.writeAt(t.recordOffset(first), bytes.data(), bytes.size()))
+        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    std::uint8_t count[4];
+    for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(n >> (8 * i));
+    if (!t.dbf.writeAt(4, count, 4))
+        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    t.header.recordCount = n;
+    t.changed = true;
+    t.record = t.blank;
+    t.recNo = n;
+    t.eof = t.bof = false;
+    t.found = false;
+    t.keyValid = false;
+    t.curPosOrder = -1;
+    if (!t.orders.empty() && !indexChanged()) return false;
+    for (std::size_t i = 0; i < t.orders.size(); ++i)
+        if (keys[i].second) t.orders[i].keys.insert(keys[i].first, n);
+    return true;
+}
+
+bool DbServer::deleteRecord() {
+    if (!requireWritable("DELETE")) return false;
+    Table& t = *table_;
+    if (t.eof) return fail(GenCode::kArgument, "no current record", "DELETE");
+    std::string before = t.record;
+    t.record[0] = '*';
+    if (!updateKeys(before, -1)) {
+        t.record = before;
+        return false;
+    }
+    t.recordDirty = true;
+    return true;
+}
+
+bool DbServer::recall() {
+    if (!requireWritable("RECALL")) return false;
+    Table& t = *table_;
+    if (t.eof) return fail(GenCode::kArgument, "no current record", "RECALL");
+    std::string before = t.record;
+    t.record[0] = ' ';
+    if (!updateKeys(before, -1)) {
+        t.record = before;
+        return false;
+    }
+    t.recordDirty = true;
+    return true;
+}
+
+bool DbServer::deleted() const { return table_ && !table_->eof && table_->record[0] == '*'; }
+
+bool DbServer::zap() {
+    if (!requireWritable("ZAP")) return false;
+    Table& t = *table_;
+    t.recordDirty = false;
+    std::uint8_t end = kEndOfFile;
+    if (!t.dbf.truncate(t.header.headerLength) || !t.dbf.writeAt(t.header.headerLength, &end, 1))
+        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "ZAP", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    t.header.recordCount = 0;
+    t.changed = true;
+    std::uint8_t count[4] = {0, 0, 0, 0};
+    if (!t.dbf.writeAt(4, count, 4)) return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "ZAP");
+    if (t.memo && !t.memo->clear()) return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "ZAP", 0, &t.memoPath);
+    for (Order& o : t.orders) o.keys.clear();
+    if (!t.orders.empty() && !indexChanged()) return false;
+    return goTop();
+}
+
+std::int64_t DbServer::recNo() const { return table_ ? table_->recNo : 0; }
+bool DbServer::bof() const { return !table_ || table_->bof; }
+bool DbServer::eof() const { return !table_ || table_->eof; }
+std::int64_t DbServer::recCount() const { return table_ ? table_->header.recordCount : 0; }
+std::int64_t DbServer::lastRec() const { return recCount(); }
+bool DbServer::found() const { return table_ && table_->found; }
+
+std::string DbServer::alias() const {
+    if (!table_) return {};
+    return util::upper(table_->path.stem().string());
+}
+
+fs::path DbServer::fileSpec(std::string_view extension) const {
+    if (!table_) return {};
+    if (extension.empty()) return table_->path;
+    fs::path p = table_->path;
+    p.replace_extension(fs::path(std::string(extension)));
+    return p;
+}
+
+bool DbServer::isAnsi() const {
+    if (!table_) return false;
+    switch (table_->header.codePage) {
+    case 0x01: case 0x02: case 0x64: case 0x65: case 0x66: case 0x67: case 0x68: case 0x69:
+    case 0x6A: case 0x6B: case 0x26: case 0x37: case 0x40: case 0x4D: case 0x4E: case 0x4F:
+        return false;  // DOS (OEM) code pages
+    default:
+        return true;
+    }
+}
+
+}  // namespace zaro::dbf

@@ -1,0 +1,225 @@
+// DbServer: the table-file engine's server over one dBASE table (.dbf) with
+// its memo file (.fpt or .dbt) and its compound index file (.cdx). It keeps a
+// record pointer and a current order, reads and writes fields of the current
+// record and keeps every order of the index file up to date on each change.
+// Failures are results (false, nil, 0) with the details in lastError().
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/key_list.h"
+#include "util/data_source.h"
+#include "util/value.h"
+
+namespace zaro::dbf {
+
+// One field of a structure: {name, type letter, length, decimals}.
+struct FieldDescriptor {
+    std::string name;
+    char type = 'C';
+    int length = 0;
+    int decimals = 0;
+    friend bool operator==(const FieldDescriptor&, const FieldDescriptor&) = default;
+};
+using Structure = std::vector<FieldDescriptor>;
+
+// General error codes of the engine's error report.
+enum class GenCode : std::uint32_t {
+    kNone = 0,
+    kArgument = 1,      // a bad argument (unknown field, wrong value type)
+    kCreate = 20,       // a file could not be created
+    kOpen = 21,         // a file could not be opened (osCode 32: sharing violation)
+    kClose = 22,
+    kRead = 23,         // a read failed
+    kWrite = 24,        // a write failed
+    kUnsupported = 30,  // a format or an operation this engine does not handle
+    kLimit = 31,        // a size limit
+    kCorruption = 32,   // a damaged file: lengths, offsets or pages that do not hold
+    kDataType = 33,     // a value of the wrong type for a field
+    kDataWidth = 34,    // a value that does not fit its field
+    kNoTable = 35,      // no table open
+    kNoOrder = 36,      // no such order
+    kReadOnly = 39,     // a write to a table opened read-only
+};
+
+// Operating-system codes reported with kOpen when another opening holds the file.
+inline constexpr std::uint32_t kOsSharingViolation = 32;
+inline constexpr std::uint32_t kOsLockViolation = 33;
+
+// The engine's last-error record.
+struct DbError {
+    GenCode genCode = GenCode::kNone;
+    std::uint32_t osCode = 0;     // errno, or kOsSharingViolation for a held lock
+    std::string fileName;         // the file involved
+    std::string description;      // what went wrong, in plain words
+    std::string operation;        // the engine operation, e.g. "OPEN", "SEEK"
+    bool isCorruption() const { return genCode == GenCode::kCorruption; }
+};
+
+// Process-wide engine settings, set by the start routine.
+bool defaultExclusive();  // true unless changed
+void setDefaultExclusive(bool exclusive);
+const std::string& defaultDriver();  // "DBFCDX" unless changed
+void setDefaultDriver(std::string driver);
+// Hiding of deleted records by navigation (false unless changed).
+bool deletedHidden();
+void setDeletedHidden(bool hide);
+
+// Sharing asked of an opening; kDefault follows defaultExclusive().
+enum class ShareMode { kDefault, kExclusive, kShared };
+
+// The condition the next createOrder uses (set by setOrderCondition).
+struct OrderCondition {
+    std::string forExpression;  // empty: every record enters the order
+    bool descending = false;
+};
+
+class Table;  // the engine's inner state (table.h)
+struct Order;
+
+class DbServer : public util::DataSource {
+public:
+    // Opens the named table (".dbf" added when the name has no extension).
+    // An empty driver takes defaultDriver(). Check isOpen() and lastError().
+    explicit DbServer(const std::filesystem::path& file, ShareMode share = ShareMode::kDefault,
+                      bool readOnly = false, std::string driver = {});
+    ~DbServer() override;
+    DbServer(const DbServer&) = delete;
+    DbServer& operator=(const DbServer&) = delete;
+
+    // Creates an empty table (and its memo file when a field is "M") from a
+    // structure. False with *error filled when given.
+    static bool createTable(const std::filesystem::path& file, const Structure& structure,
+                            std::string driver = {}, DbError* error = nullptr);
+
+    bool isOpen() const;
+    bool close();  // stores pending changes; false when a write failed
+    bool flush();  // stores pending changes, keeps the table open
+    const DbError& lastError() const { return error_; }
+    const std::string& driver() const { return driver_; }
+
+    // Navigation in the current order (record order when it is 0).
+    bool goTop() override;
+    bool goBottom() override;
+    bool goTo(std::int64_t recordNumber) override;
+    bool skip(std::int64_t count = 1) override;
+    std::int64_t recNo() const override;
+    bool bof() const override;
+    bool eof() const override;
+    bool deleted() const override;
+    std::int64_t recCount() const override;
+    std::int64_t lastRec() const override;
+
+    // Looks the key up in the current order. softSeek stops on the next
+    // greater key when there is no match; last takes the last equal key.
+    // A text key matches every key it begins.
+    bool seek(const util::Value& key, bool softSeek = false, bool last = false);
+    bool found() const;
+    // The current record's key in the current order as stored in the index,
+    // and a seek by such stored bytes (for checks of index files).
+    std::string orderKeyBytes();
+    bool seekKeyBytes(std::string_view key);
+
+    // Logical position in the current order (record number in record order).
+    std::int64_t orderKeyCount() override;
+    std::int64_t orderKeyNo() override;
+    bool orderKeyGoto(std::int64_t position) override;
+
+    // Fields by position (1-based number), name (text) or Symbol.
+    // C: the text with its blanks; N, F: Float with the field's decimals;
+    // D: Date; L: logical; M: memo text; I: integer; B, Y: Float.
+    util::Value fieldGet(const util::Value& field) override;
+    // Returns the stored value, nil when refused (see lastError()).
+    util::Value fieldPut(const util::Value& field, const util::Value& value) override;
+    int fCount() const;
+    Structure dbStruct() const;
+    int fieldPos(std::string_view name) const;  // 0 when there is none
+
+    bool append();  // a blank record, made current
+    bool deleteRecord();
+    bool recall();
+    bool zap();
+
+    // Orders: numbered from 1 in the index file's tag order; 0 is record order.
+    int indexOrd() const;
+    int orderCount() const;
+    std::string orderName(int order) const;     // upper case; empty for none
+    std::string orderKey(int order) const;      // key expression
+    std::string orderFor(int order) const;      // FOR expression, empty for none
+    bool orderDescending(int order) const;
+    bool setOrder(int order);
+    bool setOrder(std::string_view name);  // case-insensitive; false and record order when absent
+    void setOrderCondition(OrderCondition condition);
+    // Builds (or rebuilds) the named tag in the compound index file, replacing
+    // a tag of the same name, under the condition set just before, and makes
+    // it current. An empty indexFile means the table's own ".cdx".
+    bool createOrder(std::string_view tagName, const std::filesystem::path& indexFile,
+                     std::string_view keyExpression);
+
+    // Scopes of the current order: 0 top, 1 bottom; nil clears.
+    util::Value orderScope(int which) const;
+    bool setOrderScope(int which, const util::Value& value);
+
+    // Records for which the filter is not true are skipped by navigation.
+    const std::string& filter() const { return filterText_; }
+    bool setFilter(std::string_view expression);
+    void clearFilter();
+
+    std::string alias() const;                  // the file's base name, upper case
+    std::string name() const { return alias(); }
+    // The table's path; with an extension (".cdx"), the same path with it.
+    std::filesystem::path fileSpec(std::string_view extension = {}) const;
+    bool isAnsi() const;  // the text is in the ANSI (Windows) character set
+
+private:
+    bool fail(GenCode code, std::string description, std::string operation, std::uint32_t osCode = 0,
+              const std::filesystem::path* file = nullptr);
+    bool requireOpen(const char* operation);
+    bool requireWritable(const char* operation);
+    bool open(const std::filesystem::path& file, ShareMode share, bool readOnly);
+    bool openMemo();
+    // Records.
+    bool loadRecord(std::uint32_t n);  // n past the last record gives the blank phantom at end of file
+    bool writeRecord();
+    bool acceptable();  // the current record passes the deleted setting and the filter
+    int fieldIndex(const util::Value& field, const char* operation);
+    util::Value readField(int index, std::string_view record, const char* operation);
+    // Orders.
+    bool loadIndex();
+    bool writeIndex();
+    // Notes that the keys changed: the index file's counter turns odd at the
+    // first change, so that an opening after a crash rebuilds the orders.
+    bool indexChanged();
+    bool prepareOrder(Order& order, std::string* why);
+    bool recordKey(Order& order, std::string_view record, std::string& key, bool& included);
+    bool updateKeys(const std::string& before, int fieldChanged);
+    bool buildOrder(Order& order);
+    // The current record's place in the current order; exact false when the
+    // record has no key there (then the place of the next key).
+    KeyList::Pos locate(bool& exact);
+    // Navigation.
+    bool goEof();
+    // Lands on the entry at p or, when it is not acceptable, the next one in
+    // the direction (+1 forward, -1 backward in the order's own sense).
+    bool landInOrder(KeyList::Pos p, int direction);
+    bool landInRecordOrder(std::int64_t n, int direction);
+    bool stepInOrder(KeyList::Pos& p, int direction) const;  // false past the range
+    bool inScope(const Order& order, std::string_view key) const;
+    KeyList::Pos firstInOrder() const;
+    KeyList::Pos lastInOrder() const;
+    bool seekBytes(const std::string& key, bool softSeek, bool last);
+
+    std::unique_ptr<Table> table_;
+    DbError error_;
+    std::string driver_;
+    std::string filterText_;
+    friend class RecordNames;
+};
+
+}  // namespace zaro::dbf

@@ -1,0 +1,87 @@
+// The engine's inner state of one open table: its files, structure, orders
+// and record pointer. DbServer (db_server*.cpp) holds the policy on top.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dbf/cdx_format.h"
+#include "dbf/db_server.h"
+#include "dbf/dbf_format.h"
+#include "dbf/file.h"
+#include "dbf/key_list.h"
+#include "dbf/memo_file.h"
+#include "util/expression.h"
+
+namespace zaro::dbf {
+
+struct Order {
+    std::string name;  // upper case
+    std::string keyExpression;
+    std::string forExpression;
+    bool descending = false;
+    KeyKind kind = KeyKind::kCharacter;
+    int keyLength = 1;
+    std::optional<util::Expression> key;
+    std::optional<util::Expression> condition;
+    bool maintainable = false;  // key and condition compiled and suit the stored keys
+    int directField = -1;       // a key that is one character field: its bytes, no evaluation
+    KeyList keys;
+    util::Value scopeTop;
+    util::Value scopeBottom;
+    char fill() const { return fillByteOf(kind); }
+};
+
+class Table {
+public:
+    std::filesystem::path path;
+    std::filesystem::path memoPath;
+    std::filesystem::path cdxPath;
+    File dbf;
+    std::unique_ptr<MemoFile> memo;
+    bool memoMissing = false;
+    DbfHeader header;
+    bool readOnly = false;
+    bool exclusive = false;  // others may change the file unless this holds
+    bool changed = false;  // the header's date and count need rewriting at close
+
+    std::vector<int> visible;  // indices into header.fields, in order, system fields left out
+    std::unordered_map<std::string, int> byName;  // upper-case name -> index into header.fields
+    std::vector<util::Symbol> symbols;            // per field, for the names keys read
+    std::string blank;                            // a blank record
+
+    std::vector<Order> orders;
+    bool cdxDirty = false;       // the keys in memory differ from the index file
+    bool cdxMarked = false;      // the index file's counter says so (odd)
+    std::uint32_t cdxCounter = 0;
+    int current = 0;  // order number, 0 for record order
+    OrderCondition pendingCondition;
+    std::optional<util::Expression> filter;
+
+    // The record pointer and the current record's bytes.
+    std::uint32_t recNo = 0;
+    bool eof = true;
+    bool bof = true;
+    bool found = false;
+    std::string record;
+    bool recordDirty = false;
+    bool keyValid = false;  // curKey is the current record's key in the current order
+    std::string curKey;
+    // Where the current record was found in the current order, while that
+    // order's keys have not changed since (their version).
+    KeyList::Pos curPos;
+    std::uint64_t curPosVersion = 0;
+    int curPosOrder = -1;
+
+    std::uint64_t recordOffset(std::uint32_t n) const {
+        return header.headerLength + std::uint64_t{n - 1} * header.recordLength;
+    }
+    Order* order() { return current > 0 ? &orders[static_cast<std::size_t>(current - 1)] : nullptr; }
+    const DbfField& field(int index) const { return header.fields[static_cast<std::size_t>(index)]; }
+};
+
+}  // namespace zaro::dbf

@@ -1,0 +1,111 @@
+// A process killed in the middle of appends leaves every returned append.
+#include "test_support.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dbf/db_server.h"
+
+namespace zaro::dbf {
+namespace {
+
+using util::Value;
+
+TEST(Crash, KilledWhileAppendingKeepsEveryReturnedAppend) {
+    testing::TempDir dir;
+    const auto path = dir / "t";
+    ASSERT_TRUE(DbServer::createTable(path, {{"N", 'N', 8, 0}, {"NOTE", 'M', 10, 0}}));
+    { DbServer db(path); ASSERT_TRUE(db.createOrder("N", {}, "N")); }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        DbServer db(path);
+        for (std::uint32_t i = 1;; ++i) {
+            if (!db.append()) _exit(2);
+            db.fieldPut(Value("N"), Value(static_cast<int>(i)));
+            db.fieldPut(Value("NOTE"), Value("note " + std::to_string(i)));
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+    }
+    close(fds[1]);
+    std::uint32_t reported = 0, value = 0;
+    while (reported < 3000 && read(fds[0], &value, sizeof value) == sizeof value) reported = value;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (read(fds[0], &value, sizeof value) == sizeof value) reported = value;
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(reported, 3000u);
+
+    DbServer db(path);
+    ASSERT_TRUE(db.isOpen()) << db.lastError().description;
+    ASSERT_GE(db.recCount(), static_cast<std::int64_t>(reported));
+    // Fields written before the next append are on disk too.
+    for (std::uint32_t i = 1; i < reported; i += 37) {
+        ASSERT_TRUE(db.goTo(i));
+        EXPECT_EQ(db.fieldGet(Value("N")).number(), i);
+        EXPECT_EQ(db.fieldGet(Value("NOTE")), Value("note " + std::to_string(i)));
+    }
+    // The index left behind is rebuilt from the table.
+    EXPECT_EQ(db.orderKeyCount(), db.recCount());
+    EXPECT_TRUE(db.seek(Value(static_cast<int>(reported - 1))));
+    EXPECT_EQ(db.recNo(), reported - 1);
+}
+
+TEST(Crash, KilledWhileChangingKeysLeavesOrdersThatMatchTheTable) {
+    testing::TempDir dir;
+    const auto path = dir / "t";
+    ASSERT_TRUE(DbServer::createTable(path, {{"N", 'N', 8, 0}}));
+    {
+        DbServer db(path);
+        for (int i = 1; i <= 500; ++i) {
+            db.append();
+            db.fieldPut(Value("N"), Value(i));
+        }
+        ASSERT_TRUE(db.createOrder("N", {}, "N"));
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        DbServer db(path);
+        for (std::uint32_t i = 1;; ++i) {
+            db.goTo(1 + (i * 7) % 500);
+            db.fieldPut(Value("N"), Value(static_cast<int>(100000 - i)));
+            db.skip(0);  // written to the table
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+    }
+    close(fds[1]);
+    std::uint32_t reported = 0, value = 0;
+    while (reported < 2000 && read(fds[0], &value, sizeof value) == sizeof value) reported = value;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+
+    DbServer db(path);
+    ASSERT_TRUE(db.isOpen()) << db.lastError().description;
+    double previous = -1;
+    std::int64_t n = 0;
+    for (db.goTop(); !db.eof(); db.skip(), ++n) {
+        double v = db.fieldGet(Value("N")).number();
+        ASSERT_LT(previous, v);
+        previous = v;
+    }
+    EXPECT_EQ(n, 500);
+    db.goTo(1 + (1 * 7) % 500);
+    double changed = db.fieldGet(Value("N")).number();
+    EXPECT_GT(changed, 90000);
+    EXPECT_TRUE(db.seek(Value(changed, 0)));
+    EXPECT_EQ(db.recNo(), 1 + (1 * 7) % 500);
+}
+
+}  // namespace
+}  // namespace zaro::dbf

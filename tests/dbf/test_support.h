@@ -1,0 +1,51 @@
+// Helpers for the engine's tests: a temporary folder and small tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dbf/db_server.h"
+
+namespace zaro::dbf::testing {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zaro-dbf-XXXXXX").string();
+        char* made = mkdtemp(tmpl.data());
+        path_ = made ? made : tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::vector<char> readBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& p, const std::vector<char>& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// CODIGO N 8, NOMBRE C 20, FECHA D, ACTIVO L, IMPORTE N 12 2, NOTAS M.
+inline Structure sampleStructure() {
+    return {{"CODIGO", 'N', 8, 0}, {"NOMBRE", 'C', 20, 0}, {"FECHA", 'D', 8, 0},
+            {"ACTIVO", 'L', 1, 0}, {"IMPORTE", 'N', 12, 2}, {"NOTAS", 'M', 10, 0}};
+}
+
+}  // namespace zaro::dbf::testing
