@@ -1,6 +1,7 @@
 // The engine: immediate execution from left to right, the tape rows each
 // operation writes, the display texts and the decimals setting.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "calc/calcu.h"
@@ -51,6 +52,9 @@ bool endsWith(const std::string& s, std::string_view tail) {
 }  // namespace
 
 std::string Calcu::val2Str(double x) const {
+    // Numbers with more integer digits than any field here holds (18
+    // characters, or 28 with 12 decimals) are empty without formatting them.
+    if (!(std::fabs(x) < (numDecimales_ >= 0 ? 1e18 : 1e16))) return std::string();
     std::string text;
     if (numDecimales_ >= 0) {
         text = std::string(util::trimLeft(field(x, kDisplayWidth, numDecimales_)));
