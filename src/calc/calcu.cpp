@@ -2,11 +2,15 @@
 // target control and the tape grid's questions.
 #include "calc/calcu.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
 #include "app/toolkit/toolkit.h"
 #include "calc/number_helpers.h"
+#include "calc/ogrid_calculadora.h"
+#include "layout/datos_video.h"
+#include "layout/window_position.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
 #include "util/text.h"
@@ -50,7 +54,13 @@ void Calcu::onInit(tk::Dialog& dialog) {
     dialog.setBackgroundColor(resources::kCalcuBackground);
 
     leeDb();
-    if (makeTapeView_) historico_ = makeTapeView_(dialog, *cinta_);
+    if (makeTapeView_) {
+        historico_ = makeTapeView_(dialog, *cinta_);
+    } else if (tk::CustomControl* control = dialog.custom(id::kHistorico)) {
+        auto grid = std::make_unique<OGridCalculadora>(*control, *this);
+        grid->configura(*cinta_);
+        historico_ = std::move(grid);
+    }
     ponDecimales();
     ponMemoria();
     controlDestino_ = nullptr;
@@ -147,21 +157,43 @@ void Calcu::operacion(char letter) {
         break;
     case 'G':
         grabaClipboard();
-        grabaDb();
+        grabaOAvisa();
         cerrar();
         break;
     case 'S':
-        grabaDb();
+        grabaOAvisa();
         cerrar();
         break;
     default: break;
     }
 }
 
+// The window shows no messages of its own; a save that fails leaves the
+// previous file whole and is said on standard error.
+void Calcu::grabaOAvisa() {
+    if (!grabaDb()) std::fprintf(stderr, "calculadora: the tape could not be saved in %s\n", tapeFilePath().c_str());
+}
+
 void Calcu::expose() {
     if (!siPrimeraVez_) return;
-    if (controlDestino_) setEntryText(controlDestino_->text());
     siPrimeraVez_ = false;
+    if (!controlDestino_) return;
+    placeNextToTarget();
+    setEntryText(controlDestino_->text());
+}
+
+// On a screen taller than 760 pixels the window opens beside its target
+// control: above it when there is room, else below it, kept on the screen.
+void Calcu::placeNextToTarget() {
+    const layout::DatosVideo* video = layout::video();
+    if (!dialog_ || !video || video->metrics().maxY <= 760) return;
+    const tk::RECT target = controlDestino_->screenRect();
+    layout::WindowRect own = layout::miraPosWindow(*dialog_);
+    int x = target.left;
+    if (x + own.width > video->metrics().maxX) x = video->metrics().maxX - own.width;
+    const int y = target.top >= own.height ? target.top - own.height : target.top + target.height();
+    layout::WindowRect placed{x, y, own.width, own.height};
+    layout::ponPosWindow(*dialog_, placed);
 }
 
 std::pair<std::int64_t, std::int64_t> Calcu::gridPreguntaColor(bool currentRow) {
@@ -177,6 +209,26 @@ void Calcu::gridTeclaPulsada(int code) {
     else if (code > 0 && code < 256 && kGridOperationChars.find(c) != std::string_view::npos)
         operacion(c);
     entrada_->hardReset();
+}
+
+bool Calcu::gridTeclaPulsada(util::Symbol, int character) {
+    gridTeclaPulsada(character);
+    return true;
+}
+
+bool Calcu::gridTeclaControl(util::Symbol, int key) {
+    gridTeclaControl(key);
+    return true;
+}
+
+bool Calcu::gridDobleClick(util::Symbol) {
+    gridDobleClick();
+    return true;
+}
+
+grid::RowColors Calcu::gridPreguntaColor(util::Symbol, bool currentRow) {
+    const auto [text, background] = gridPreguntaColor(currentRow);
+    return grid::RowColors{text, background};
 }
 
 void Calcu::gridTeclaControl(int key) {

@@ -35,6 +35,7 @@ public:
     COLORREF backgroundColor() const { return backgroundColor_; }
     bool pressEscape();          // the dialog's Esc: onClose, then end when allowed
     void closeBox() { pressEscape(); }
+    void paint() { handler_.onPainted(); }  // the window's paint
     int result() const { return result_; }
     Control* focused() const { return focused_; }
     void setFocused(Control* c) { focused_ = c; }
