@@ -22,8 +22,9 @@ void OGridCalculadora::configura(table::JTabla& cinta) {
     constexpr int kCharWidth = 7;  // average character of the 8-point bold font
     const tk::COLORREF dark = tk::rgb(28, 12, 12);
     std::vector<grid::GridField> fields{
-        {util::Symbol("OPERACION"), 2, scaled(10 * kCharWidth), "Op.", grid::kAlignCenter},
-        {util::Symbol("IMPORTE"), 2, scaled(20 * kCharWidth), "Importe", grid::kAlignRight},
+        {util::Symbol("OPERACION"), 2, scaled(10 * kCharWidth), "Op.", grid::kAlignCenter, 0, util::Value(), std::nullopt, std::nullopt},
+        {util::Symbol("IMPORTE"), 2, scaled(20 * kCharWidth), "Importe", grid::kAlignRight, 0, util::Value(), std::nullopt,
+         std::nullopt},
         {util::Symbol("TOTAL"), 2, scaled(20 * kCharWidth), "Total", grid::kAlignRight, 0, util::Value(), dark,
          tk::rgb(226, 230, 226)},
     };
