@@ -73,6 +73,7 @@ protected:
         QWidget* w = dialog().widget();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         QApplication::processEvents();
     }
 

@@ -60,13 +60,14 @@ public:
     void showScrollBar(bool visible);
     void setScrollPos(int pos);
     int scrollPos() const { return pos_; }
+    // Places the surface and the scroll bar in the frame's current size.
+    void layoutChildren();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void layoutChildren();
     void sendScroll(int code, int pos);
 
     CustomSurface* surface_;
@@ -82,6 +83,12 @@ public:
     std::string text() const override { return text_; }
     void setText(std::string_view text) override { text_ = std::string(text); }
     void setHandler(CustomControlHandler* handler) override;
+    // A hidden widget gets its resize event only when shown; the client size
+    // is right at once, so that a handler set up before then sees it.
+    void setRect(const RECT& rect) override {
+        QtControl::setRect(rect);
+        frame_->layoutChildren();
+    }
     RECT clientRect() const override;
     void invalidate(const RECT* rect = nullptr) override;
     void updateNow() override;
