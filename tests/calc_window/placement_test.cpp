@@ -34,7 +34,7 @@ protected:
         caller_.name = "CALLER";
         caller_.width = 200;
         caller_.height = 100;
-        caller_.controls.push_back(tk::ControlTemplate{1, tk::ControlKind::Edit, "CAMPO", "", 2, 2, 60, 12});
+        caller_.controls.push_back(tk::ControlTemplate{1, tk::ControlKind::Edit, "CAMPO", "", 2, 2, 60, 12, tk::WS_VISIBLE, {}});
     }
     void TearDown() override {
         layout::setVideo(nullptr);
@@ -61,7 +61,7 @@ TEST_F(TargetControl, WindowOpensBesideTheTargetOnTallScreensAndTakesItsText) {
         {1024, 600, {100, 500, 300, 520}, {templatePlace.left, templatePlace.top}},  // short screen: stays
     };
     for (const PlacementCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screenWidth << "x" << c.screenHeight << " target " << c.target.left
+        SCOPED_TRACE(::testing::Message() << c.screenWidth << "x" << c.screenHeight << " target " << c.target.left
                                         << "," << c.target.top);
         toolkit_.metrics[tk::SM_CXSCREEN] = c.screenWidth;
         toolkit_.metrics[tk::SM_CYSCREEN] = c.screenHeight;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "app/qt/qt_dialog.h"
 #include "app/qt/qt_toolkit.h"
 #include "app/start.h"
+#include "util/text.h"
 #include "calc/ogrid_calculadora.h"
 #include "resources/calcu_ids.h"
 
