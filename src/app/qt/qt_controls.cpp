@@ -71,6 +71,7 @@ void QtControl<Base>::setFont(FontHandle font) {
 template class QtControl<Control>;
 template class QtControl<EditControl>;
 template class QtControl<ComboBox>;
+template class QtControl<CustomControl>;
 
 void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi) {
     const FontSpec& f = t.font;
