@@ -75,8 +75,8 @@ TEST_F(TargetControl, WindowOpensBesideTheTargetOnTallScreensAndTakesItsText) {
 
         calc::Calcu calcu(folder_.path(), [](tk::Dialog&, table::JTabla&) { return std::make_unique<NoTape>(); });
         auto window = toolkit_.createDialog(resources::calcuTemplate(), calcu);
+        window->show();  // INIT: no target yet
         calcu.setup(target);
-        window->show();
         auto& headless = static_cast<tk::headless::HeadlessDialog&>(*window);
         headless.paint();
         const tk::RECT placed = window->windowRect();
