@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../support/temp_folder.h"
+#include "app/qt/qt_application.h"
 #include "app/qt/qt_controls.h"
 #include "app/qt/qt_custom_control.h"
 #include "app/qt/qt_dialog.h"
@@ -34,7 +35,7 @@ inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "calc_window_tests";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    new tk::qt::QtApplication(argc, argv);  // the program's own: it catches what handlers throw
 }
 
 inline std::string readFile(const std::filesystem::path& path) {

@@ -1,3 +1,6 @@
+#include <QTimer>
+#include <stdexcept>
+
 #include "window_fixture.h"
 
 namespace zaro::window::testing {
@@ -184,6 +187,22 @@ TEST_F(CalculatorWindow, ButtonsReachTheEngine) {
     EXPECT_EQ(text(id::kDecimales), "D:0");
     EXPECT_EQ(calcu().valorMemoria(), 15.0);
     EXPECT_TRUE(entry()->hasFocus());
+}
+
+TEST_F(CalculatorWindow, AnUnexpectedErrorInAHandlerIsReportedAndTheWindowGoesOn) {
+    start();
+    // The error box is modal: close it once it shows.
+    QTimer::singleShot(300, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    ::testing::internal::CaptureStderr();
+    tk::qt::postCall(dialog().widget(), [] { throw std::runtime_error("a broken handler"); });
+    QApplication::processEvents();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("unexpected error in an event handler: a broken handler"), std::string::npos) << said;
+    EXPECT_TRUE(isOpen());
+    QTest::keyClicks(entry(), "1+1=");
+    EXPECT_EQ(text(id::kResultado), "2");
 }
 
 // --- Bad input
