@@ -1,7 +1,6 @@
 #include "util/number_format.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <string>
 
@@ -46,39 +45,12 @@ bool roundedDigits(double x, int decimals, std::string& intPart, std::string& fr
 
 }  // namespace
 
-// Decimals in the shortest round-trip text of x.
-int shortestDecimals(double x) {
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
-    if (r.ec != std::errc()) return 0;
-    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-    const auto dot = text.find('.');
-    return dot == std::string_view::npos ? 0 : static_cast<int>(text.size() - dot - 1);
-}
-
-// The exact binary digits of |x| to `decimals` places, as a C formatter
-// writes them (333333.3333333333 with 12 decimals is 333333.333333333314).
-bool exactDigits(double x, int decimals, std::string& intPart, std::string& fracPart) {
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(x));
-    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return false;
-    const std::string_view text(buf, static_cast<std::size_t>(n));
-    const auto dot = text.find('.');
-    intPart = std::string(text.substr(0, dot));
-    fracPart = dot == std::string_view::npos ? std::string() : std::string(text.substr(dot + 1));
-    return true;
-}
-
 std::string formatNumber(double x, int width, int decimals) {
     if (width < 0) width = 0;
     if (decimals < 0) decimals = 0;
     std::string intPart, fracPart;
-    // Cutting decimals rounds the number a person reads (its shortest form);
-    // showing more decimals than that form has shows the double's own digits.
-    const bool ok = std::isfinite(x) && (decimals < shortestDecimals(x)
-                                             ? roundedDigits(x, decimals, intPart, fracPart)
-                                             : exactDigits(x, decimals, intPart, fracPart));
-    if (!ok) return std::string(static_cast<std::size_t>(width), '*');
+    if (!std::isfinite(x) || !roundedDigits(x, decimals, intPart, fracPart))
+        return std::string(static_cast<std::size_t>(width), '*');
     const bool isZero = intPart.find_first_not_of('0') == std::string::npos &&
                         fracPart.find_first_not_of('0') == std::string::npos;
     std::string out;

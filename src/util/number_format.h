@@ -9,8 +9,7 @@ namespace zaro::util {
 // x right-aligned in a field of `width` characters with `decimals` decimals
 // (0 or more) and the process-wide decimal separator, no thousands separator.
 // Halves round away from zero on the shortest decimal form of x, so 2.675 with
-// two decimals gives 2,68; more decimals than that form has show the double's
-// own binary digits, as a C formatter writes them. A number that does not fit, or is not finite, gives
+// two decimals gives 2,68. A number that does not fit, or is not finite, gives
 // `width` "*" characters. A zero result never shows a minus sign.
 std::string formatNumber(double x, int width, int decimals);
 

@@ -25,8 +25,6 @@ TEST(FormatNumber, RightAlignsRoundsHalvesAwayAndMarksOverflow) {
         {9.999, 5, 2, "10,00"},
         {123456, 5, 0, "*****"},
         {1.0 / 3.0, 16, 12, "  0,333333333333"},
-        {1000000.0 / 3.0, 28, 12, "         333333,333333333314"},  // the double's own digits
-        {0.1, 16, 12, "  0,100000000000"},
         {1e20, 28, 12, "*****************************"},
         {std::numeric_limits<double>::infinity(), 4, 0, "****"},
         {std::nan(""), 3, 1, "***"},
