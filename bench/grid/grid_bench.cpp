@@ -12,6 +12,9 @@
 #include "grid/cell_text.h"
 #include "grid/jgride.h"
 #include "vector_source.h"
+#ifdef ZARO_HAVE_JTABLA
+#include "table/jtabla.h"
+#endif
 
 namespace {
 
@@ -96,15 +99,49 @@ private:
 
 std::vector<grid::GridField> tapeFields() {
     return {
-        grid::GridField{util::Symbol("TEXTO"), grid::kKindText, 60, "Op.", grid::kAlignCenter},
-        grid::GridField{util::Symbol("NUMERO"), grid::kKindWhole, 134, "Importe", grid::kAlignRight},
-        grid::GridField{util::Symbol("NUMERO"), grid::kKindNumber, 134, "Total", grid::kAlignRight},
+        grid::makeField("TEXTO", grid::kKindText, 60, "Op.", grid::kAlignCenter),
+        grid::makeField("NUMERO", grid::kKindWhole, 134, "Importe", grid::kAlignRight),
+        grid::makeField("NUMERO", grid::kKindNumber, 134, "Total", grid::kAlignRight),
     };
 }
 
+// The rows the grid reads: TEXTO "R1".., NUMERO 1.., SI alternating.
+#ifdef ZARO_HAVE_JTABLA
+// The in-memory table the program's grids show, counting field reads.
+class CountingTable : public table::JTabla {
+public:
+    using JTabla::JTabla;
+    util::Value fieldGet(const util::Value& field) override {
+        ++fieldGets;
+        return JTabla::fieldGet(field);
+    }
+    int fieldGets = 0;
+};
+
+CountingTable makeSource() {
+    auto field = [](const char* name, const char* type, int length) {
+        return util::Value::makeList({util::Value(name), util::Value(type), util::Value(length), util::Value(0)});
+    };
+    util::ValueList rows;
+    rows.reserve(kRows);
+    for (int i = 1; i <= kRows; ++i)
+        rows.push_back(util::Value::makeList(
+            {util::Value("R" + std::to_string(i)), util::Value(static_cast<double>(i), 0), util::Value(i % 2 == 1)}));
+    return CountingTable(util::Value::makeList({field("TEXTO", "C", 10), field("NUMERO", "N", 10), field("SI", "L", 1)})
+                             .list(),
+                         util::Value::makeList(std::move(rows)).list());
+}
+using Source = CountingTable;
+constexpr const char* kSourceName = "JTabla";
+#else
+VectorSource makeSource() { return VectorSource::numbered(kRows); }
+using Source = VectorSource;
+constexpr const char* kSourceName = "vector source";
+#endif
+
 // A grid of `rows` 18-pixel rows without a header over a 65,535-row source.
 struct Bench {
-    explicit Bench(int rows) : control(400, 18 * rows + 8), source(VectorSource::numbered(kRows)) {
+    explicit Bench(int rows) : control(400, 18 * rows + 8), source(makeSource()) {
         tk::setToolkit(&toolkit);
         grid = std::make_unique<grid::JGride>(control, owner, util::Symbol("HISTORICO"));
         grid->setup(&source, tapeFields(), {{1, 60}, {2, 134}, {3, 134}});
@@ -125,7 +162,7 @@ struct Bench {
     tk::headless::HeadlessToolkit toolkit;
     NullControl control;
     NullCanvas canvas;
-    VectorSource source;
+    Source source;
     grid::GridOwner owner;
     std::unique_ptr<grid::JGride> grid;
 };
@@ -143,6 +180,7 @@ void BM_ReadPage255FromSource(benchmark::State& state) {
     }
     state.counters["fieldGets/page"] =
         benchmark::Counter(static_cast<double>(b.source.fieldGets - before) / static_cast<double>(state.iterations()));
+    state.SetLabel(kSourceName);
 }
 BENCHMARK(BM_ReadPage255FromSource)->Unit(benchmark::kMicrosecond);
 
@@ -158,6 +196,7 @@ void BM_ReadPage255FromCache(benchmark::State& state) {
     }
     state.counters["fieldGets/page"] =
         benchmark::Counter(static_cast<double>(b.source.fieldGets - before) / static_cast<double>(state.iterations()));
+    state.SetLabel(kSourceName);
 }
 BENCHMARK(BM_ReadPage255FromCache)->Unit(benchmark::kMicrosecond);
 
@@ -186,6 +225,7 @@ void BM_DownArrowSweep(benchmark::State& state) {
     state.counters["median_us"] = steps[steps.size() / 2];
     state.counters["p99_us"] = steps[steps.size() * 99 / 100];
     state.counters["max_us"] = steps.back();
+    state.SetLabel(kSourceName);
 }
 BENCHMARK(BM_DownArrowSweep)->Arg(20)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,6 +2,7 @@
 // target control and the tape grid's questions.
 #include "calc/calcu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -9,8 +10,6 @@
 #include "app/toolkit/toolkit.h"
 #include "calc/number_helpers.h"
 #include "calc/ogrid_calculadora.h"
-#include "layout/datos_video.h"
-#include "layout/window_position.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
 #include "util/text.h"
@@ -36,7 +35,9 @@ tk::FontHandle makeFont(const tk::FontSpec& spec) {
 }  // namespace
 
 Calcu::Calcu(std::filesystem::path carpetaComun, TapeViewFactory makeTapeView)
-    : carpetaComun_(std::move(carpetaComun)), makeTapeView_(std::move(makeTapeView)) {}
+    : carpetaComun_(std::move(carpetaComun)),
+      makeTapeView_(std::move(makeTapeView)),
+      cinta_(std::make_unique<table::JTabla>(tapeStructure(), std::make_shared<util::ValueList>())) {}
 
 Calcu::~Calcu() = default;
 
@@ -174,26 +175,29 @@ void Calcu::grabaOAvisa() {
     if (!grabaDb()) std::fprintf(stderr, "calculadora: the tape could not be saved in %s\n", tapeFilePath().c_str());
 }
 
-void Calcu::expose() {
-    if (!siPrimeraVez_) return;
-    siPrimeraVez_ = false;
-    if (!controlDestino_) return;
-    placeNextToTarget();
-    setEntryText(controlDestino_->text());
+tk::RECT Calcu::besideTarget(const tk::RECT& target, const tk::RECT& window, int screenWidth) {
+    const int width = window.width(), height = window.height();
+    int x = target.left;
+    if (x + width > screenWidth) x = screenWidth - width;
+    int y = target.top >= height ? target.top - height : target.top + target.height();
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    return tk::RECT{x, y, x + width, y + height};
 }
 
-// On a screen taller than 760 pixels the window opens beside its target
-// control: above it when there is room, else below it, kept on the screen.
-void Calcu::placeNextToTarget() {
-    const layout::DatosVideo* video = layout::video();
-    if (!dialog_ || !video || video->metrics().maxY <= 760) return;
-    const tk::RECT target = controlDestino_->screenRect();
-    layout::WindowRect own = layout::miraPosWindow(*dialog_);
-    int x = target.left;
-    if (x + own.width > video->metrics().maxX) x = video->metrics().maxX - own.width;
-    const int y = target.top >= own.height ? target.top - own.height : target.top + target.height();
-    layout::WindowRect placed{x, y, own.width, own.height};
-    layout::ponPosWindow(*dialog_, placed);
+void Calcu::expose() {
+    if (!siPrimeraVez_) return;
+    if (controlDestino_) {
+        const tk::Toolkit& toolkit = tk::toolkit();
+        // Without a rectangle from the caller, the target's own place on the screen.
+        const tk::RECT target = destinoEnPantalla_.width() > 0 || destinoEnPantalla_.height() > 0
+                                    ? destinoEnPantalla_
+                                    : controlDestino_->screenRect();
+        if (dialog_ && toolkit.systemMetric(tk::SM_CYSCREEN) > 760)
+            dialog_->moveWindow(besideTarget(target, dialog_->windowRect(), toolkit.systemMetric(tk::SM_CXSCREEN)));
+        setEntryText(controlDestino_->text());
+    }
+    siPrimeraVez_ = false;
 }
 
 std::pair<std::int64_t, std::int64_t> Calcu::gridPreguntaColor(bool currentRow) {

@@ -67,6 +67,10 @@ public:
 
     // Function keys.
     util::Value funcionEvalua(int key, const std::string& value) const;
+    // The text that the evaluator receives for a key's formula: the other
+    // keys, TOTAL and MEMORIA substituted, "," as "." and ";" as ",".
+    // Nullopt when the keys refer to each other in a cycle.
+    std::optional<std::string> funcionTexto(int key, const std::string& value) const;
     void funcionDisen(int key);
     void funcionEdita();
 
@@ -77,9 +81,18 @@ public:
     void grabaClipboard();
     std::filesystem::path tapeFilePath() const { return carpetaComun_ / "Calcu.dat"; }
 
-    // The target control of a program that opens the calculator for a field.
-    void setup(tk::Control* target) { controlDestino_ = target; }
-    void expose();  // the window's first paint
+    // The target control of a program that opens the calculator for a field,
+    // and where that control is on the screen (screen pixels).
+    void setup(tk::Control* target, const tk::RECT& targetOnScreen = {}) {
+        controlDestino_ = target;
+        destinoEnPantalla_ = targetOnScreen;
+    }
+    // The window's first paint: beside its target on a screen taller than
+    // 760 pixels, and with the target's text in the entry line.
+    void expose();
+    // Where a window of `window`'s size goes beside `target` on a screen
+    // `screenWidth` wide: above the target when it fits there, else below.
+    static tk::RECT besideTarget(const tk::RECT& target, const tk::RECT& window, int screenWidth);
 
     // Questions of the tape grid.
     std::pair<std::int64_t, std::int64_t> gridPreguntaColor(bool currentRow);
@@ -107,6 +120,9 @@ public:
     void setFormula(int key, std::string text) { aFormulas_.at(static_cast<std::size_t>(key)) = std::move(text); }
     bool siEditandoFormulas() const { return siEditandoFormulas_; }
 
+    // OPERACION (5 characters), IMPORTE (20) and TOTAL (20), all text.
+    static util::List tapeStructure();
+
 private:
     std::string entryText() const;
     void setEntryText(const std::string& text);
@@ -118,7 +134,6 @@ private:
     void finish();
     void cerrar();
     void restoreFrom(const TapeRow& lastRow);
-    void placeNextToTarget();
     void grabaOAvisa();
 
     std::filesystem::path carpetaComun_;
@@ -139,6 +154,7 @@ private:
     bool siEditandoFormulas_ = false;
     bool siPrimeraVez_ = true;
     tk::Control* controlDestino_ = nullptr;
+    tk::RECT destinoEnPantalla_;
 };
 
 }  // namespace zaro::calc

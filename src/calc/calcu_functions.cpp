@@ -1,5 +1,6 @@
 // The function keys F2..F6: formulas that the user writes, evaluated into
 // the entry line, and the mode in which they are edited.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,6 @@ void replaceAll(std::string& text, std::string_view what, std::string_view with)
     text = std::move(out);
 }
 
-util::Value failure() { return util::Value::makeList({util::Value("U")}); }
-
 }  // namespace
 
 void Calcu::funcion(int key) {
@@ -48,7 +47,7 @@ void Calcu::funcion(int key) {
     std::string value = entryText();
     if (util::isEmptyText(value)) value = textoTotal_;
     if (util::isEmptyText(value)) value = textoImporte_;
-    if (util::isEmptyText(value) && formula.find("TOTAL") != std::string::npos) value = "0";
+    if (util::isEmptyText(value) && formula.find("TOTAL") != std::string::npos) value.assign(1, '0');
     for (char& c : value)
         if (c == ',') c = '.';
 
@@ -62,30 +61,39 @@ void Calcu::funcion(int key) {
     entrada_->hardReset();
 }
 
-util::Value Calcu::funcionEvalua(int key, const std::string& value) const {
-    if (key < 2 || key > 6) return failure();
+std::optional<std::string> Calcu::funcionTexto(int key, const std::string& value) const {
+    if (key < 2 || key > 6) return std::nullopt;
     std::string text = aFormulas_[static_cast<std::size_t>(key)];
     bool replaced = true;
     for (int pass = 1; pass <= 5 && replaced; ++pass) {
         replaced = false;
         for (int j = 2; j <= 6; ++j) {
             if (j == key) continue;
-            const std::string name = "F" + std::to_string(j);
+            const char name[] = {'F', static_cast<char>('0' + j), '\0'};
             if (text.find(name) == std::string::npos) continue;
-            replaceAll(text, name, "(" + aFormulas_[static_cast<std::size_t>(j)] + ")");
+            std::string inParentheses(1, '(');
+            inParentheses += aFormulas_[static_cast<std::size_t>(j)];
+            inParentheses += ')';
+            replaceAll(text, name, inParentheses);
             replaced = true;
-            if (text.size() > kMaxFormulaText) return failure();
+            if (text.size() > kMaxFormulaText) return std::nullopt;
         }
     }
-    if (replaced) return util::Value::makeList({util::Value("U"), util::Value(0)});  // a cycle
+    if (replaced) return std::nullopt;  // the sixth pass: the formulas refer to each other in a cycle
     if (text.find("TOTAL") != std::string::npos) replaceAll(text, "TOTAL", value);
     if (text.find("MEMORIA") != std::string::npos) replaceAll(text, "MEMORIA", memoryText(valorMemoria_));
-    if (text.size() > kMaxFormulaText) return failure();
+    if (text.size() > kMaxFormulaText) return std::nullopt;
     for (char& c : text)
         if (c == ',') c = '.';
     for (char& c : text)
         if (c == ';') c = ',';
-    return evaluaCadena(text);
+    return text;
+}
+
+util::Value Calcu::funcionEvalua(int key, const std::string& value) const {
+    const std::optional<std::string> text = funcionTexto(key, value);
+    if (!text) return util::Value::makeList({util::Value("U"), util::Value(0)});
+    return evaluaCadena(*text);
 }
 
 void Calcu::funcionDisen(int key) {

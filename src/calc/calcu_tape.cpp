@@ -8,9 +8,8 @@
 #include "util/text.h"
 
 namespace zaro::calc {
-namespace {
 
-util::List tapeStructure() {
+util::List Calcu::tapeStructure() {
     using util::Value;
     return std::make_shared<util::ValueList>(util::ValueList{
         Value::makeList({"OPERACION", "C", 5, 0}),
@@ -18,8 +17,6 @@ util::List tapeStructure() {
         Value::makeList({"TOTAL", "C", 20, 0}),
     });
 }
-
-}  // namespace
 
 void Calcu::restoreFrom(const TapeRow& last) {
     operacionPendiente_ = last.operacion;
@@ -30,7 +27,7 @@ void Calcu::restoreFrom(const TapeRow& last) {
 }
 
 void Calcu::leeDb() {
-    cinta_ = std::make_unique<table::JTabla>(tapeStructure(), std::make_shared<util::ValueList>());
+    cinta_->zap();  // the tape grid keeps its table: the rows start over
     for (std::int64_t i = 0; i < kLeadRows; ++i) cinta_->append();
 
     numDecimales_ = -1;

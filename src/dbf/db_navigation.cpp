@@ -87,6 +87,9 @@ bool DbServer::landInOrder(KeyList::Pos p, int direction) {
         if (!loadRecord(o.keys.record(p))) return false;
         t.curKey.assign(o.keys.key(p));
         t.keyValid = !t.eof;
+        t.curPos = p;
+        t.curPosVersion = o.keys.version();
+        t.curPosOrder = t.current;
         if (acceptable()) return true;
         if (!stepInOrder(p, direction)) return false;
     }
@@ -116,6 +119,10 @@ KeyList::Pos DbServer::locate(bool& exact) {
             t.keyValid = included;
             if (!included) return o.keys.lowerBound(key, t.recNo);
         }
+    }
+    if (t.keyValid && t.curPosOrder == t.current && t.curPosVersion == o.keys.version()) {
+        exact = true;
+        return t.curPos;
     }
     if (t.keyValid) {
         KeyList::Pos p = o.keys.lowerBound(t.curKey, t.recNo);
@@ -329,6 +336,9 @@ bool DbServer::orderKeyGoto(std::int64_t n) {
     if (!loadRecord(o.keys.record(p))) return false;
     t.curKey.assign(o.keys.key(p));
     t.keyValid = true;
+    t.curPos = p;
+    t.curPosVersion = o.keys.version();
+    t.curPosOrder = t.current;
     return true;
 }
 

@@ -66,6 +66,12 @@ char guessFill(const Table& t, const std::string& expression, int keyLength) {
 }  // namespace
 
 bool DbServer::recordKey(Order& o, std::string_view record, std::string& key, bool& included) {
+    if (o.directField >= 0 && !o.condition) {
+        const DbfField& f = table_->field(o.directField);
+        key.assign(record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length)));
+        included = true;
+        return true;
+    }
     RecordNames names(*this, record);
     included = true;
     if (o.condition) {
@@ -120,6 +126,11 @@ bool DbServer::prepareOrder(Order& o, std::string* why) {
     }
     o.kind = kind;
     o.keyLength = length;
+    // A key that is one character field is that field's bytes.
+    auto field = t.byName.find(util::upper(util::trim(o.keyExpression)));
+    if (field != t.byName.end() && t.field(field->second).type == 'C' && kind == KeyKind::kCharacter &&
+        t.field(field->second).length == length)
+        o.directField = field->second;
     return true;
 }
 
@@ -150,8 +161,10 @@ bool DbServer::buildOrder(Order& o) {
     }
     std::vector<std::uint32_t> index(records.size());
     std::iota(index.begin(), index.end(), 0u);
-    std::stable_sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(keys.data() + a * L, keys.data() + b * L, L) < 0;
+    // Equal keys stay in record order (the indices start in record order).
+    std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
+        int c = std::memcmp(keys.data() + std::size_t{a} * L, keys.data() + std::size_t{b} * L, L);
+        return c < 0 || (c == 0 && a < b);
     });
     std::string sortedKeys;
     sortedKeys.resize(keys.size());
@@ -203,6 +216,19 @@ bool DbServer::loadIndex() {
         if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "OPEN", 0, &t.cdxPath);
         bool stale = outside || (o.forExpression.empty() && records.size() != t.header.recordCount) ||
                      (interrupted && o.maintainable);
+        // Keys stored by another program in another way (a collation, a null
+        // marker) would mix with ours: such a tag is read, never maintained.
+        if (o.maintainable && !stale) {
+            std::string rec(t.header.recordLength, ' '), key;
+            const std::size_t L = static_cast<std::size_t>(tag.keyLength);
+            for (std::size_t i = 0; i < records.size() && i < 8 && o.maintainable; ++i) {
+                bool included = false;
+                if (!t.dbf.readAt(t.recordOffset(records[i]), rec.data(), rec.size()) ||
+                    !recordKey(o, rec, key, included) || !included || key.compare(0, L, keys, i * L, L) != 0)
+                    o.maintainable = false;
+            }
+            error_ = {};
+        }
         if (stale && !o.maintainable)
             return fail(GenCode::kCorruption, "tag " + o.name + " does not match the table", "OPEN", 0, &t.cdxPath);
         if (stale) {
@@ -298,9 +324,17 @@ bool DbServer::indexChanged() {
     return true;
 }
 
+// Every key is computed before any order changes, so that a key that cannot
+// be evaluated leaves every order as it was.
 bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
     Table& t = *table_;
-    util::Symbol changed = fieldChanged >= 0 ? util::Symbol(t.field(fieldChanged).name) : util::Symbol();
+    struct Change {
+        std::size_t order;
+        bool oldIn, newIn;
+        std::string oldKey, newKey;
+    };
+    std::vector<Change> changes;
+    util::Symbol changed = fieldChanged >= 0 ? t.symbols[static_cast<std::size_t>(fieldChanged)] : util::Symbol();
     for (std::size_t i = 0; i < t.orders.size(); ++i) {
         Order& o = t.orders[i];
         if (fieldChanged >= 0) {
@@ -314,16 +348,19 @@ bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
         } else if (!o.condition) {
             continue;  // the deletion mark changes no key
         }
-        std::string oldKey, newKey;
-        bool oldIn = false, newIn = false;
-        if (!recordKey(o, before, oldKey, oldIn) || !recordKey(o, t.record, newKey, newIn)) return false;
-        if (oldIn == newIn && oldKey == newKey) continue;
-        if (!indexChanged()) return false;
-        if (oldIn) o.keys.erase(oldKey, t.recNo);
-        if (newIn) o.keys.insert(newKey, t.recNo);
-        if (static_cast<int>(i) + 1 == t.current) {
-            t.keyValid = newIn;
-            t.curKey = newKey;
+        Change c{i, false, false, {}, {}};
+        if (!recordKey(o, before, c.oldKey, c.oldIn) || !recordKey(o, t.record, c.newKey, c.newIn)) return false;
+        if (c.oldIn != c.newIn || c.oldKey != c.newKey) changes.push_back(std::move(c));
+    }
+    if (changes.empty()) return true;
+    if (!indexChanged()) return false;
+    for (const Change& c : changes) {
+        Order& o = t.orders[c.order];
+        if (c.oldIn) o.keys.erase(c.oldKey, t.recNo);
+        if (c.newIn) o.keys.insert(c.newKey, t.recNo);
+        if (static_cast<int>(c.order) + 1 == t.current) {
+            t.keyValid = c.newIn;
+            t.curKey = c.newKey;
         }
     }
     return true;
@@ -346,14 +383,12 @@ bool DbServer::orderDescending(int n) const { auto* o = orderAt(table_, n); retu
 
 bool DbServer::setOrder(int n) {
     if (!requireOpen("SETORDER")) return false;
-    if (n < 0 || n > orderCount()) {
-        fail(GenCode::kNoOrder, "no order number " + std::to_string(n), "SETORDER");
-        n = 0;
-    }
+    const bool exists = n >= 0 && n <= orderCount();
+    if (!exists) fail(GenCode::kNoOrder, "no order number " + std::to_string(n), "SETORDER");
     if (!writeRecord()) return false;
-    table_->current = n;
+    table_->current = exists ? n : 0;
     table_->keyValid = false;
-    return n != 0 || orderCount() >= 0;
+    return exists;
 }
 
 bool DbServer::setOrder(std::string_view name) {

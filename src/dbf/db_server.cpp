@@ -97,6 +97,8 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     // A read-only opening cannot hold a write lock; it shares, and still
     // conflicts with every exclusive opening.
     File::Lock lock = exclusive && !readOnly ? File::Lock::kExclusive : File::Lock::kShared;
+    t->exclusive = lock == File::Lock::kExclusive;
+    t->dbf.setMapped(t->exclusive);
     if (!t->dbf.lock(lock)) {
         int e = t->dbf.lastErrno();
         if (e == EAGAIN || e == EACCES)
@@ -131,7 +133,9 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
         t->visible.push_back(static_cast<int>(i));
         t->byName.emplace(f.name, static_cast<int>(i));
     }
-    t->record = blankRecord(t->header);
+    for (const DbfField& f : t->header.fields) t->symbols.emplace_back(f.name);
+    t->blank = blankRecord(t->header);
+    t->record = t->blank;
     table_ = std::move(t);
     if (!openMemo() || !loadIndex()) return false;
     goTop();
@@ -159,6 +163,7 @@ bool DbServer::openMemo() {
         return fail(os ? GenCode::kOpen : GenCode::kCorruption, os ? std::strerror(os) : r.reason, "OPEN",
                     static_cast<std::uint32_t>(os), &t.memoPath);
     }
+    t.memo->setMapped(t.exclusive);
     return true;
 }
 
@@ -184,8 +189,13 @@ bool DbServer::createTable(const fs::path& file, const Structure& structure, std
     h.tableFlags = hasMemo && h.version == 0xF5 ? 0x02 : 0x00;
     std::vector<std::uint8_t> bytes = buildDbfHeader(h);
     bytes.push_back(kEndOfFile);
+    // A table that another opening holds is not replaced under it.
     File f;
-    if (!f.open(path, File::Mode::kCreate) || !f.writeAt(0, bytes.data(), bytes.size()))
+    if (!f.open(path, File::Mode::kCreateKeep))
+        return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
+    if (!f.lock(File::Lock::kExclusive))
+        return report(GenCode::kCreate, "table in use by another opening (sharing violation)", kOsSharingViolation, path);
+    if (!f.truncate(0) || !f.writeAt(0, bytes.data(), bytes.size()))
         return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
     std::error_code ec;
     fs::path cdx = siblingFile(path, ".cdx");
@@ -214,6 +224,8 @@ bool DbServer::flush() {
         t.changed = false;
     }
     if (t.cdxDirty && !writeIndex()) return false;
+    if (t.memo && !t.memo->flush())
+        return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
     return true;
 }
 
@@ -228,6 +240,7 @@ bool DbServer::loadRecord(std::uint32_t n) {
     Table& t = *table_;
     if (!writeRecord()) return false;
     t.keyValid = false;
+    t.curPosOrder = -1;
     if (n == 0 || n > t.header.recordCount) {
         t.record = blankRecord(t.header);
         t.recNo = t.header.recordCount + 1;
@@ -251,8 +264,9 @@ bool DbServer::writeRecord() {
     if (!t.recordDirty) return true;
     t.recordDirty = false;
     if (t.recNo < 1 || t.recNo > t.header.recordCount) return true;
-    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size()))
+    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) {
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "WRITE", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    }
     t.changed = true;
     return true;
 }
@@ -338,8 +352,11 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
             return {};
         }
     }
+    if (!updateKeys(before, index)) {
+        t.record = before;  // a value whose key cannot be computed is not stored
+        return {};
+    }
     t.recordDirty = true;
-    if (!updateKeys(before, index)) return {};
     return readField(index, t.record, "FIELDPUT");
 }
 
@@ -364,15 +381,28 @@ int DbServer::fieldPos(std::string_view name) const {
 }
 
 bool DbServer::append() {
-    if (!requireWritable("APPEND") || !writeRecord()) return false;
+    if (!requireWritable("APPEND")) return false;
     Table& t = *table_;
     if (t.header.recordCount >= 0x7FFFFFFFu) return fail(GenCode::kLimit, "table full", "APPEND");
     const std::uint32_t n = t.header.recordCount + 1;
-    std::string bytes = blankRecord(t.header);
+    // The blank record's keys first: one that cannot be computed stops the append.
+    std::vector<std::pair<std::string, bool>> keys(t.orders.size());
+    for (std::size_t i = 0; i < t.orders.size(); ++i)
+        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second)) return false;
+    std::string bytes = t.blank;
     bytes.push_back(static_cast<char>(kEndOfFile));
+    // A pending change to the last record goes out in the same write.
+    std::uint32_t first = n;
+    if (t.recordDirty && !t.eof && t.recNo + 1 == n) {
+        bytes.insert(0, t.record);
+        first = t.recNo;
+        t.recordDirty = false;
+    } else if (!writeRecord()) {
+        return false;
+    }
     // The record and the end mark first, then the count: a crash in between
     // loses only this record.
-    if (!t.dbf.writeAt(t.recordOffset(n), bytes.data(), bytes.size()))
+    if (!t.dbf.writeAt(t.recordOffset(first), bytes.data(), bytes.size()))
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
     std::uint8_t count[4];
     for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(n >> (8 * i));
@@ -380,19 +410,15 @@ bool DbServer::append() {
         return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
     t.header.recordCount = n;
     t.changed = true;
-    bytes.pop_back();
-    t.record = bytes;
+    t.record = t.blank;
     t.recNo = n;
     t.eof = t.bof = false;
     t.found = false;
     t.keyValid = false;
+    t.curPosOrder = -1;
     if (!t.orders.empty() && !indexChanged()) return false;
-    for (Order& o : t.orders) {
-        std::string key;
-        bool included = false;
-        if (!recordKey(o, t.record, key, included)) return false;
-        if (included) o.keys.insert(key, n);
-    }
+    for (std::size_t i = 0; i < t.orders.size(); ++i)
+        if (keys[i].second) t.orders[i].keys.insert(keys[i].first, n);
     return true;
 }
 
@@ -402,8 +428,12 @@ bool DbServer::deleteRecord() {
     if (t.eof) return fail(GenCode::kArgument, "no current record", "DELETE");
     std::string before = t.record;
     t.record[0] = '*';
+    if (!updateKeys(before, -1)) {
+        t.record = before;
+        return false;
+    }
     t.recordDirty = true;
-    return updateKeys(before, -1);
+    return true;
 }
 
 bool DbServer::recall() {
@@ -412,8 +442,12 @@ bool DbServer::recall() {
     if (t.eof) return fail(GenCode::kArgument, "no current record", "RECALL");
     std::string before = t.record;
     t.record[0] = ' ';
+    if (!updateKeys(before, -1)) {
+        t.record = before;
+        return false;
+    }
     t.recordDirty = true;
-    return updateKeys(before, -1);
+    return true;
 }
 
 bool DbServer::deleted() const { return table_ && !table_->eof && table_->record[0] == '*'; }

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -11,8 +13,7 @@ namespace zaro::dbf {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), errno_(other.errno_), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept { *this = std::move(other); }
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -20,8 +21,39 @@ File& File::operator=(File&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         errno_ = other.errno_;
         path_ = std::move(other.path_);
+        mappedReads_ = std::exchange(other.mappedReads_, false);
+        map_ = std::exchange(other.map_, nullptr);
+        mapLength_ = std::exchange(other.mapLength_, 0);
+        knownSize_ = other.knownSize_;
     }
     return *this;
+}
+
+void File::setMapped(bool mapped) {
+    if (!mapped) unmap();
+    mappedReads_ = mapped && fd_ >= 0;
+}
+
+void File::unmap() {
+    if (map_) ::munmap(const_cast<char*>(map_), mapLength_);
+    map_ = nullptr;
+    mapLength_ = 0;
+}
+
+bool File::remap() {
+    unmap();
+    knownSize_ = size();
+    if (knownSize_ == 0) return false;
+    // Room to grow, so that appends seldom need a new mapping.
+    std::uint64_t length = knownSize_ + std::max<std::uint64_t>(knownSize_, 64u << 20);
+    void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) {
+        mappedReads_ = false;
+        return false;
+    }
+    map_ = static_cast<const char*>(p);
+    mapLength_ = length;
+    return true;
 }
 
 bool File::open(const std::filesystem::path& path, Mode mode) {
@@ -32,6 +64,7 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
     case Mode::kRead: flags |= O_RDONLY; break;
     case Mode::kReadWrite: flags |= O_RDWR; break;
     case Mode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::kCreateKeep: flags |= O_RDWR | O_CREAT; break;
     }
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) {
@@ -48,6 +81,8 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
 }
 
 void File::close() {
+    unmap();
+    mappedReads_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
@@ -67,6 +102,13 @@ bool File::lock(Lock kind) {
 }
 
 bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
+    if (mappedReads_) {
+        if (offset + size > knownSize_ || offset + size > mapLength_) remap();
+        if (map_ && offset + size <= knownSize_ && offset + size <= mapLength_) {
+            std::memcpy(data, map_ + offset, size);
+            return true;
+        }
+    }
     auto* p = static_cast<char*>(data);
     while (size > 0) {
         ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
@@ -95,6 +137,7 @@ bool File::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
         offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);
     }
+    knownSize_ = std::max(knownSize_, offset);
     return true;
 }
 
@@ -108,6 +151,8 @@ std::uint64_t File::size() {
 }
 
 bool File::truncate(std::uint64_t size) {
+    unmap();
+    knownSize_ = size;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
         errno_ = errno;
         return false;

@@ -10,7 +10,7 @@ namespace zaro::dbf {
 
 class File {
 public:
-    enum class Mode { kRead, kReadWrite, kCreate };  // kCreate truncates
+    enum class Mode { kRead, kReadWrite, kCreate, kCreateKeep };  // kCreate truncates, kCreateKeep does not
     enum class Lock { kNone, kShared, kExclusive };
 
     File() = default;
@@ -29,6 +29,11 @@ public:
     // false with lastErrno() EAGAIN/EACCES when another opening holds it.
     bool lock(Lock kind);
 
+    // Serves reads from a read-only shared mapping of the file. Only for a
+    // file no other process changes (held under an exclusive lock): a file
+    // cut short by someone else would fault.
+    void setMapped(bool mapped);
+
     // Reads exactly size bytes at offset; false on a short read.
     bool readAt(std::uint64_t offset, void* data, std::size_t size);
     bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
@@ -40,8 +45,15 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    bool remap();
+    void unmap();
+
     int fd_ = -1;
     int errno_ = 0;
+    bool mappedReads_ = false;
+    const char* map_ = nullptr;
+    std::uint64_t mapLength_ = 0;  // may run past the end of the file
+    std::uint64_t knownSize_ = 0;  // the file's size, kept by this opening's writes
     std::filesystem::path path_;
 };
 

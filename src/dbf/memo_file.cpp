@@ -126,8 +126,11 @@ FormatResult MemoFile::read(std::uint32_t block, std::string& out) {
         out = std::move(buf);
         return {};
     }
-    std::uint8_t h[8];
-    if (available < 8 || !file_.readAt(offset, h, 8)) return FormatResult::damaged("memo header past the end of the file");
+    // One read brings the header and, for most memos, the whole text.
+    std::uint8_t first[256];
+    const auto firstSize = static_cast<std::size_t>(std::min<std::uint64_t>(available, sizeof first));
+    if (available < 8 || !file_.readAt(offset, first, firstSize)) return FormatResult::damaged("memo header past the end of the file");
+    const std::uint8_t* h = first;
     std::uint64_t length;
     std::uint64_t dataOffset = offset + 8;
     if (kind_ == MemoKind::kFpt) {
@@ -141,6 +144,10 @@ FormatResult MemoFile::read(std::uint32_t block, std::string& out) {
     }
     if (length > kMaxMemo || length > size_ - dataOffset)
         return FormatResult::damaged("memo of " + std::to_string(length) + " bytes runs past the end of the file");
+    if (8 + length <= firstSize) {
+        out.assign(reinterpret_cast<const char*>(first + 8), static_cast<std::size_t>(length));
+        return {};
+    }
     out.resize(static_cast<std::size_t>(length));
     if (length > 0 && !file_.readAt(dataOffset, out.data(), out.size())) return FormatResult::damaged("memo read failed");
     return {};
@@ -175,6 +182,13 @@ bool MemoFile::write(const std::string& text, std::uint32_t& block) {
     block = nextFree_;
     nextFree_ += static_cast<std::uint32_t>(blocks);
     size_ = std::max<std::uint64_t>(size_, offset + data.size());
+    headerStale_ = true;
+    return true;
+}
+
+bool MemoFile::flush() {
+    if (!headerStale_) return true;
+    headerStale_ = false;
     return writeHeader(false);
 }
 
@@ -182,6 +196,7 @@ bool MemoFile::clear() {
     nextFree_ = (kHeaderSize + blockSize_ - 1) / blockSize_;
     if (!file_.truncate(kHeaderSize)) return false;
     size_ = kHeaderSize;
+    headerStale_ = false;
     return writeHeader(false);
 }
 

@@ -28,6 +28,10 @@ public:
     bool write(const std::string& text, std::uint32_t& block);
     // Empties the file (ZAP).
     bool clear();
+    // Stores the next free block in the header. Until then an opening finds
+    // it from the file's size, so a crash loses no memo.
+    bool flush();
+    void setMapped(bool mapped) { file_.setMapped(mapped); }
 
     int lastErrno() const { return file_.lastErrno(); }
     const std::filesystem::path& path() const { return file_.path(); }
@@ -42,6 +46,7 @@ private:
     std::uint32_t blockSize_ = 512;
     std::uint32_t nextFree_ = 1;
     std::uint64_t size_ = 0;
+    bool headerStale_ = false;
 };
 
 }  // namespace zaro::dbf

@@ -29,6 +29,7 @@ struct Order {
     std::optional<util::Expression> key;
     std::optional<util::Expression> condition;
     bool maintainable = false;  // key and condition compiled and suit the stored keys
+    int directField = -1;       // a key that is one character field: its bytes, no evaluation
     KeyList keys;
     util::Value scopeTop;
     util::Value scopeBottom;
@@ -45,10 +46,13 @@ public:
     bool memoMissing = false;
     DbfHeader header;
     bool readOnly = false;
+    bool exclusive = false;  // others may change the file unless this holds
     bool changed = false;  // the header's date and count need rewriting at close
 
     std::vector<int> visible;  // indices into header.fields, in order, system fields left out
     std::unordered_map<std::string, int> byName;  // upper-case name -> index into header.fields
+    std::vector<util::Symbol> symbols;            // per field, for the names keys read
+    std::string blank;                            // a blank record
 
     std::vector<Order> orders;
     bool cdxDirty = false;       // the keys in memory differ from the index file
@@ -67,6 +71,11 @@ public:
     bool recordDirty = false;
     bool keyValid = false;  // curKey is the current record's key in the current order
     std::string curKey;
+    // Where the current record was found in the current order, while that
+    // order's keys have not changed since (their version).
+    KeyList::Pos curPos;
+    std::uint64_t curPosVersion = 0;
+    int curPosOrder = -1;
 
     std::uint64_t recordOffset(std::uint32_t n) const {
         return header.headerLength + std::uint64_t{n - 1} * header.recordLength;

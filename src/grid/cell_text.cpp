@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "util/number_format.h"
@@ -21,30 +22,60 @@ std::string integerDigits(std::int64_t i) {
     return std::string(buf, r.ptr);
 }
 
+// Integers up to 2^53 are exact doubles, and for them rounding to a whole
+// number half away from zero is std::round: the shortest decimal form of a
+// double that is not exactly n.5 is never n.5.
+constexpr double kExactWhole = 9007199254740992.0;
+
+// The value rounded to a whole number, when it can be done exactly without
+// the text route.
+std::optional<std::int64_t> wholeValue(const util::Value& v) {
+    if (v.isInteger()) return v.integer();
+    const double x = v.number();
+    if (!(std::fabs(x) < kExactWhole)) return std::nullopt;
+    return static_cast<std::int64_t>(std::round(x));
+}
+
+std::string signedDigits(std::int64_t i) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, i);
+    return std::string(buf, r.ptr);
+}
+
 std::string plainNumber(const util::Value& v) {
-    if (v.isInteger()) return (v.integer() < 0 ? "-" : "") + integerDigits(v.integer());
+    if (v.decimals() == 0) {
+        if (const auto whole = wholeValue(v)) return signedDigits(*whole);
+    }
     return std::string(util::trim(util::formatNumber(v.number(), 40, v.decimals())));
 }
 
-// `digits` (no sign) grouped in threes, right-aligned in the picture's width.
-std::string groupDigits(std::string_view digits, bool negative) {
+// `digits` (no sign) grouped in threes, without padding; empty when it
+// does not fit the picture.
+std::string groupDigitsTight(std::string_view digits, bool negative) {
+    if (digits.size() > 12) return std::string();
+    char buf[kPictureWidth + 1];
+    std::size_t n = 0;
     const char sep = util::separators().thousands;
-    std::string out;
-    out.reserve(kPictureWidth);
-    if (negative) out += '-';
+    if (negative) buf[n++] = '-';
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
-        out += digits[i];
+        if (i > 0 && (digits.size() - i) % 3 == 0) buf[n++] = sep;
+        buf[n++] = digits[i];
     }
-    if (digits.size() > 12 || out.size() > kPictureWidth) return std::string(kPictureWidth, '*');
-    out.insert(0, kPictureWidth - out.size(), ' ');
-    return out;
+    if (n > kPictureWidth) return std::string();
+    return std::string(buf, n);
+}
+
+// The same, right-aligned in the picture's width; "*" when it does not fit.
+std::string groupDigits(std::string_view digits, bool negative) {
+    const std::string tight = groupDigitsTight(digits, negative);
+    if (tight.empty()) return std::string(kPictureWidth, '*');
+    return std::string(kPictureWidth - tight.size(), ' ') + tight;
 }
 
 std::string grouped(const util::Value& v) {
-    if (v.isInteger()) {
-        const std::string digits = integerDigits(v.integer());
-        return std::string(util::trimLeft(groupDigits(digits, v.integer() < 0)));
+    if (const auto whole = wholeValue(v)) {
+        const std::string tight = groupDigitsTight(integerDigits(*whole), *whole < 0);
+        return tight.empty() ? std::string(kPictureWidth, '*') : tight;
     }
     return std::string(util::trimLeft(formatWholeGrouped(v.number())));
 }

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/toolkit/types.h"
 #include "util/symbol.h"
@@ -27,6 +29,17 @@ struct GridField {
     std::optional<tk::COLORREF> textColor;
     std::optional<tk::COLORREF> backColor;
 };
+
+// A field shown as its value's text: the usual first five items of a description.
+inline GridField makeField(std::string_view name, int kind, int width, std::string caption, int align) {
+    GridField f;
+    f.name = util::Symbol(name);
+    f.kind = kind;
+    f.width = width;
+    f.caption = std::move(caption);
+    f.align = align;
+    return f;
+}
 
 // A column to show: the field's number (1-based, into the field list) and width.
 struct ColumnSpec {

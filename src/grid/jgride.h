@@ -30,6 +30,7 @@ public:
     // Takes the control over (it becomes the control's handler) and starts
     // from the shared grid defaults. Painting stays off until setup() or
     // setupSize(). `name` is the first argument of every owner callback.
+    // REQUIRES: a toolkit is installed (screen metrics, key state, pixels per inch).
     JGride(tk::CustomControl& control, GridOwner& owner, util::Symbol name);
     ~JGride() override;
     JGride(const JGride&) = delete;
@@ -94,7 +95,7 @@ public:
     // is already waiting to be painted or painting is off.
     bool readPage(std::int64_t first, std::int64_t select);
     int bufferLeeDbf(int row);
-    util::Value bufferValor(int row, int column) const;
+    util::Value bufferValor(int row, int column) const { return cellRef(row, column); }
     JGride& bufferReset();
     bool updateRec(std::int64_t record);
     JGride& refresh(int mode = 2);
@@ -189,6 +190,8 @@ protected:
     void takeFocus();
     void invalidateAll() { control_.invalidate(nullptr); }
     const GridField* fieldOf(int column) const;  // the description of a column's field
+    // The cached content of a cell; empty text beyond the rows read.
+    const util::Value& cellRef(int row, int column) const;
     bool keyHeld(int virtualKey) const;
 
     std::optional<std::int64_t> onKeyDown(int key);

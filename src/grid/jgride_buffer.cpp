@@ -87,8 +87,9 @@ int JGride::bufferLeeDbf(int row) {
     std::vector<util::Value>& values = cache_.values(s);
     for (int c = 1; c <= numCols(); ++c) {
         const GridField* d = fieldOf(c);
-        if (!d) continue;
-        if (d->kind == kKindOwner)
+        if (!d)
+            values[c - 1] = util::Value();
+        else if (d->kind == kKindOwner)
             values[c - 1] = owner_.columna(d->name);
         else
             values[c - 1] = cellContent(servidor_->fieldGet(util::Value(d->name)), d->kind);
@@ -96,13 +97,14 @@ int JGride::bufferLeeDbf(int row) {
     return s;
 }
 
-util::Value JGride::bufferValor(int row, int column) const {
-    if (row > filasLeidas_ || !validRow(row)) return util::Value(std::string());
+const util::Value& JGride::cellRef(int row, int column) const {
+    static const util::Value empty{std::string()};
+    if (row > filasLeidas_ || !validRow(row)) return empty;
     const int s = aRanuraVista_[row];
-    if (s < 1 || s > SlotCache::kSlots) return util::Value(std::string());
+    if (s < 1 || s > SlotCache::kSlots) return empty;
     const auto& values = cache_.values(s);
-    if (column < 1 || column > static_cast<int>(values.size())) return util::Value(std::string());
-    return values[column - 1];
+    if (column < 1 || column > static_cast<int>(values.size())) return empty;
+    return values[static_cast<std::size_t>(column - 1)];
 }
 
 JGride& JGride::bufferReset() {

@@ -24,6 +24,12 @@ struct ColorState {
 void JGride::onPaint(tk::Canvas& canvas, const tk::RECT& paintRect) {
     if (!siPintar_) return;
     siPintar_ = false;  // a nested paint request draws nothing
+    // Painting is allowed again however this paint ends, an owner's
+    // callback throwing included.
+    struct Reallow {
+        bool& flag;
+        ~Reallow() { flag = true; }
+    } reallow{siPintar_};
     const tk::RECT client = control_.clientRect();
     const tk::Brush background{colorFondo_};
     const int width = client.right - client.left;
@@ -47,7 +53,6 @@ void JGride::onPaint(tk::Canvas& canvas, const tk::RECT& paintRect) {
     if (band.intersects(paintRect)) canvas.fillRect(band, background);
     hScroll(canvas, background);
     siLeyendo_ = false;
-    siPintar_ = true;
 }
 
 void JGride::paintHdr(tk::Canvas& canvas, const tk::RECT& paintRect, const tk::Brush& background, int width) {
@@ -128,7 +133,7 @@ void JGride::paintRow(tk::Canvas& canvas, int row, const tk::RECT& rowRect, cons
         const tk::RECT cell{col.left - desplazaX_, rowRect.top, col.right - desplazaX_, rowRect.bottom};
         lastRight = cell.right;
         if (!cell.intersects(paintRect)) continue;
-        const util::Value value = bufferValor(row, c);
+        const util::Value& value = cellRef(row, c);
         if (col.align == kAlignCheckBox) {
             canvas.extTextOut(cell.left + 5, cell.top + 2, kCellText, &cell, "");
             if (value.isLogical()) {
@@ -162,7 +167,10 @@ void JGride::paintRow(tk::Canvas& canvas, int row, const tk::RECT& rowRect, cons
                 x = (cell.left + cell.right) / 2;
             }
             canvas.setTextAlign(align);
-            canvas.extTextOut(x, cell.top + 2, kCellText, &cell, cellText(value));
+            if (value.isText())
+                canvas.extTextOut(x, cell.top + 2, kCellText, &cell, value.text());
+            else
+                canvas.extTextOut(x, cell.top + 2, kCellText, &cell, cellText(value));
         }
         if (siImpLineasSep_) {
             const tk::Pen previous = canvas.selectPen(lines);

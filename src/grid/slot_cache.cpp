@@ -83,7 +83,7 @@ void SlotCache::assign(int slot, std::int64_t record, std::size_t columns) {
     record_[slot] = record;
     age_[slot] = generation_;
     if (record != 0) indexInsert(record, slot);
-    values_[slot].assign(columns, util::Value());
+    values_[slot].resize(columns);  // the caller fills every entry
 }
 
 void SlotCache::release(int slot) {

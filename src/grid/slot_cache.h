@@ -29,7 +29,8 @@ public:
     int victim();
     // Marks a slot used by the current page.
     void touch(int slot) { age_[slot] = generation_; }
-    // Gives a slot to `record` for the current page and clears its contents.
+    // Gives a slot to `record` for the current page, with room for the
+    // contents of `columns` columns; the caller fills every entry.
     void assign(int slot, std::int64_t record, std::size_t columns);
     // Frees a slot.
     void release(int slot);

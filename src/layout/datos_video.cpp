@@ -80,6 +80,7 @@ void DatosVideo::load() {
     }
     dbf::DbServer server(fileName_);
     if (!server.isOpen()) {
+        unreadable_ = true;
         fail(server.lastError());
         return;
     }
@@ -94,7 +95,10 @@ void DatosVideo::load() {
         records_.push_back(std::move(record));
         if (!server.skip(1)) break;
     }
-    if (server.lastError().genCode != dbf::GenCode::kNone) fail(server.lastError());
+    if (server.lastError().genCode != dbf::GenCode::kNone) {
+        unreadable_ = true;
+        fail(server.lastError());
+    }
     server.close();
 }
 
@@ -129,6 +133,7 @@ void DatosVideo::agregaGrid(const tk::Dialog& window, const GridLayout& grid) {
 
 bool DatosVideo::grabar() {
     if (!modified_) return true;
+    if (unreadable_) return false;  // lastError() still tells why
     std::error_code ec;
     if (!std::filesystem::exists(fileName_, ec)) {
         dbf::DbError error;
@@ -215,6 +220,7 @@ int DatosVideo::numRegs(int defaultRows) const {
 DatosVideo& DatosVideo::zap() {
     records_.clear();
     modified_ = false;
+    unreadable_ = false;  // emptied on purpose: nothing left to lose
     dbf::DbServer server(fileName_);
     if (!server.isOpen() || !server.zap() || !server.close()) fail(server.lastError());
     return *this;

@@ -76,7 +76,8 @@ public:
     // 1-based position of the current sequence's record; 0 when absent.
     int buscaSecuencia() const;
     // Rewrites the table with the records when anything was recorded. False
-    // when the table could not be written (see lastError()).
+    // when the table could not be written (see lastError()), and, without
+    // writing, when it could not be read at creation: its records would be lost.
     bool grabar();
     // Appends a part padded on the left with "0" to three characters (a
     // longer part keeps its last three).
@@ -112,6 +113,7 @@ private:
     std::vector<LayoutRecord> records_;
     std::filesystem::path fileName_;
     bool modified_ = false;
+    bool unreadable_ = false;  // the table exists but could not be loaded
     std::string secuencia_;
     dbf::DbError error_;
 };

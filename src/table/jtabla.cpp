@@ -124,9 +124,12 @@ bool JTabla::refresh() {
 bool JTabla::append() {
     if (rowCount_ >= kMaxRows) return false;
     writeBack();
-    // A creator that shortened the list behind our back must not leave holes.
-    rows_->resize(static_cast<std::size_t>(rowCount_), Value(std::make_shared<ValueList>(template_)));
-    rows_->push_back(Value(std::make_shared<ValueList>(template_)));
+    // The new row goes at position row count + 1 even when the creator has
+    // changed the list's length: a shorter list is padded, and rows the
+    // creator added stay after it.
+    const auto at = static_cast<std::size_t>(rowCount_);
+    if (rows_->size() < at) rows_->resize(at, Value(std::make_shared<ValueList>(template_)));
+    rows_->insert(rows_->begin() + static_cast<std::ptrdiff_t>(at), Value(std::make_shared<ValueList>(template_)));
     ++rowCount_;
     recNo_ = rowCount_;
     eof_ = bof_ = false;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@ class NameResolver {
 public:
     virtual ~NameResolver() = default;
     virtual std::optional<Value> resolve(Symbol name) const = 0;
+    // Answers a call of a function that the evaluator does not have itself
+    // (DELETED(), RECNO() of a table, say). Empty: no such function.
+    virtual std::optional<Value> callFunction(Symbol name, std::span<const Value> args) const {
+        return std::nullopt;
+    }
 };
 
 class Expression {
@@ -30,20 +36,23 @@ public:
     // do not compile: the parser and the evaluator stay within a small stack.
     static constexpr std::size_t kMaxSourceLength = 64 * 1024;
     static constexpr int kMaxDepth = 200;
-    // Text results longer than this are a failure (nil), not an allocation.
-    static constexpr std::size_t kMaxTextLength = 1024 * 1024;
+    // Text results longer than this are a failure (nil), not an allocation;
+    // it also bounds what the values pending on the stack can hold.
+    static constexpr std::size_t kMaxTextLength = 64 * 1024;
 
     // Compiles Windows-1252 source text. Nullopt, with a short reason in
-    // *error when given, for a syntax error, an unknown function or a wrong
-    // count of arguments, or input too deep or too long.
+    // *error when given, for a syntax error, a wrong count of arguments to a
+    // built-in function, or input too deep or too long. A function that is
+    // not built in is left to the resolver's callFunction.
     static std::optional<Expression> compile(std::string_view source, std::string* error = nullptr);
 
     // Evaluates; a nil Value for any run-time failure (division by zero, an
     // unknown name or function, a type mismatch, a result that is not finite).
-    // `names` may be null: then every name is unknown.
+    // `names` may be null: then every name and outside function is unknown.
     Value evaluate(const NameResolver* names = nullptr) const;
 
-    // The names the expression reads, upper case, each once (for index keys).
+    // The names the expression reads, upper case, each once (for index keys);
+    // outside functions are not among them.
     const std::vector<Symbol>& names() const;
 
     const std::string& source() const { return source_; }

@@ -2,10 +2,11 @@
 // Values: numbers (integers stay integers while exact), texts, dates and
 // logicals. Numeric work allocates nothing.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "util/expression_program.h"
 
@@ -23,14 +24,25 @@ int capDecimals(int d) { return d > kMaxDecimals ? kMaxDecimals : d; }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr double kExactLimit = 9.0e15;  // below 2^53: every integer is a double
+constexpr double kExactLimit = 2.0e15;  // below 2^51, where nearestInteger works
+
+// The integer nearest to x (halves to even) for |x| < 2^51, without a call
+// into the maths library: adding 1.5 * 2^52 leaves no bits for a fraction.
+inline double nearestInteger(double x) {
+    constexpr double kShift = 6755399441055744.0;
+    const double shifted = x + kShift;  // not folded: IEEE addition is not associative
+    return shifted - kShift;
+}
 
 // True when x is a decimal of at most `decimals` places, as a literal such
 // as 1.16 (but not a quotient such as 1/3) is.
 bool exactAt(double x, int decimals) {
     if (decimals > kMaxDecimals) return false;
+    // Within a few units in the last place of a whole number once scaled:
+    // 1.16 * 100 is 115.99999999999999, 1/3 * 100 is far from 33.
     const double scaled = x * kPowersOfTen[decimals];
-    return std::fabs(scaled) < kExactLimit && std::round(scaled) / kPowersOfTen[decimals] == x;
+    const double magnitude = std::fabs(scaled);
+    return magnitude < kExactLimit && std::fabs(scaled - nearestInteger(scaled)) <= magnitude * 1e-15;
 }
 
 // The double nearest to the decimal of `decimals` places that r approximates.
@@ -41,7 +53,7 @@ double snap(double r, int decimals) {
     if (decimals > kMaxDecimals) return r;
     const double scaled = r * kPowersOfTen[decimals];
     if (!(std::fabs(scaled) < kExactLimit)) return r;
-    return std::round(scaled) / kPowersOfTen[decimals];
+    return nearestInteger(scaled) / kPowersOfTen[decimals];
 }
 
 bool asDouble(const Value& v, double& x, int& decimals) {
@@ -52,7 +64,7 @@ bool asDouble(const Value& v, double& x, int& decimals) {
     }
     if (const auto* f = std::get_if<Float>(&v.variant())) {
         x = f->value;
-        decimals = f->decimals;
+        decimals = std::clamp(f->decimals, 0, kMaxDecimals);  // a field may claim anything
         return true;
     }
     return false;
@@ -101,8 +113,8 @@ bool numberArithmetic(Op op, Value& a, const Value& b) {
     const auto* ia = std::get_if<std::int64_t>(&a.variant());
     const auto* ib = std::get_if<std::int64_t>(&b.variant());
     if (ia && ib && integerArithmetic(op, *ia, *ib, a)) return true;
-    double x, y;
-    int dx, dy;
+    double x = 0, y = 0;
+    int dx = 0, dy = 0;
     asDouble(a, x, dx);
     asDouble(b, y, dy);
     const auto exact = [&](double r, int decimals) {
@@ -171,7 +183,8 @@ bool additive(Op op, Value& a, const Value& b) {
     return false;
 }
 
-// -1, 0 or 1; false when the two cannot be ordered.
+}  // namespace
+
 bool order(const Value& a, const Value& b, int& result) {
     if (a.isNumber() && b.isNumber()) {
         const auto* ia = std::get_if<std::int64_t>(&a.variant());
@@ -200,6 +213,8 @@ bool order(const Value& a, const Value& b, int& result) {
     }
     return false;
 }
+
+namespace {
 
 // "=" between texts: the left text begins with the right one (an empty
 // right text matches anything), as xBase with SET EXACT OFF.
@@ -278,6 +293,16 @@ Value run(const Expression::Program& p, const NameResolver* names, Value* stack)
                 sp = base + 1;
                 break;
             }
+            case Op::CallOutside: {
+                if (!names) return {};
+                const std::size_t base = sp - in.count;
+                auto r = names->callFunction(p.outsideFunctions[static_cast<std::size_t>(in.arg)],
+                                             std::span<const Value>(stack + base, in.count));
+                if (!r || r->isNil()) return {};
+                stack[base] = std::move(*r);
+                sp = base + 1;
+                break;
+            }
             case Op::AndThen:
             case Op::OrElse: {
                 const Value& top = stack[sp - 1];
@@ -352,14 +377,40 @@ bool applyBinary(Op op, Value& a, const Value& b) {
     }
 }
 
-Value Expression::evaluate(const NameResolver* names) const {
-    constexpr std::size_t kInline = 8;
-    const auto depth = static_cast<std::size_t>(program_->maxStack);
-    if (depth <= kInline) {
-        std::array<Value, kInline> stack;
-        return run(*program_, names, stack.data());
+// The values of a running program: in place for the usual few, on the heap
+// beyond that. Only as many slots as the program needs are constructed
+// (zeroing a whole fixed array cost more than evaluating a short formula).
+class ValueStack {
+public:
+    explicit ValueStack(std::size_t size) : size_(size) {
+        if (size_ > kInline) {
+            heap_ = std::make_unique<Value[]>(size_);
+            values_ = heap_.get();
+        } else {
+            values_ = std::launder(reinterpret_cast<Value*>(inline_));
+            for (std::size_t i = 0; i < size_; ++i) new (values_ + i) Value();
+        }
     }
-    std::vector<Value> stack(depth);
+    ~ValueStack() {
+        if (!heap_)
+            for (std::size_t i = 0; i < size_; ++i) values_[i].~Value();
+    }
+    ValueStack(const ValueStack&) = delete;
+    ValueStack& operator=(const ValueStack&) = delete;
+
+    Value* data() { return values_; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+    std::unique_ptr<Value[]> heap_;
+    Value* values_ = nullptr;
+    std::size_t size_;
+};
+
+Value Expression::evaluate(const NameResolver* names) const {
+    if (program_->code.size() == 1 && program_->code[0].op == Op::Constant) return program_->constants[0];
+    ValueStack stack(static_cast<std::size_t>(program_->maxStack));
     return run(*program_, names, stack.data());
 }
 

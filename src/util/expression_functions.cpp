@@ -63,9 +63,9 @@ Value fnRound(Args a) {
 Value extreme(Args a, bool wantMax) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < a.size(); ++i) {
-        Value cmp = a[i];
-        if (!applyBinary(wantMax ? Op::Greater : Op::Less, cmp, a[best])) return {};
-        if (cmp.logical()) best = i;
+        int c;
+        if (!order(a[i], a[best], c)) return {};
+        if (wantMax ? c > 0 : c < 0) best = i;
     }
     return a[best];
 }
@@ -292,7 +292,7 @@ const Function kFunctions[] = {
     {"CEILING", 1, 1, fnCeiling},
     {"CHR", 1, 1, fnChr},
     {"CTOD", 1, 1, fnCtod},
-    {"DATE", 0, 0, fnDate},
+    {"DATE", 0, 0, fnDate, false},
     {"DAY", 1, 1, datePart<&Date::day>},
     {"DOW", 1, 1, datePart<&Date::dayOfWeek>},
     {"DTOC", 1, 1, fnDtoc},

@@ -190,6 +190,8 @@ private:
     std::size_t pos_ = 0;
 };
 
+constexpr int kMaxOutsideArgs = 255;
+
 class Parser {
 public:
     explicit Parser(std::string_view source) : lexer_(source) {}
@@ -245,6 +247,14 @@ private:
         program_->constants.push_back(std::move(v));
         emit(Op::Constant, static_cast<std::int32_t>(program_->constants.size() - 1));
         push();
+    }
+
+    // The position of symbol in list, added at the end the first time.
+    static std::int32_t indexOf(std::vector<Symbol>& list, Symbol symbol) {
+        std::size_t index = 0;
+        while (index < list.size() && list[index] != symbol) ++index;
+        if (index == list.size()) list.push_back(symbol);
+        return static_cast<std::int32_t>(index);
     }
 
     bool expression() {
@@ -381,12 +391,7 @@ private:
             name = tok_.text;
             if (!advance()) return false;
         }
-        const Symbol symbol(name);
-        auto& names = program_->names;
-        std::size_t index = 0;
-        while (index < names.size() && names[index] != symbol) ++index;
-        if (index == names.size()) names.push_back(symbol);
-        emit(Op::Name, static_cast<std::int32_t>(index));
+        emit(Op::Name, indexOf(program_->names, Symbol(name)));
         push();
         return true;
     }
@@ -395,27 +400,28 @@ private:
         if (!advance()) return false;  // past "("
         if (name == "IIF" || name == "IF") return conditional();
         const Function* f = findFunction(name);
-        if (!f) {
-            error_ = "unknown function " + name;
-            return false;
-        }
+        const int minArgs = f ? f->minArgs : 0;
+        const int maxArgs = f ? f->maxArgs : kMaxOutsideArgs;
         DepthGuard guard(*this);
         if (!guard.ok()) return false;
         int count = 0;
         if (tok_.kind != Tok::RParen) {
             for (;;) {
                 if (!expression()) return false;
-                if (++count > f->maxArgs) break;
+                if (++count > maxArgs) break;
                 if (tok_.kind != Tok::Comma) break;
                 if (!advance()) return false;
             }
         }
-        if (count < f->minArgs || count > f->maxArgs) {
+        if (count < minArgs || count > maxArgs) {
             error_ = "wrong count of arguments for " + name;
             return false;
         }
         if (!expect(Tok::RParen, "\")\" expected")) return false;
-        emit(Op::Call, functionIndex(*f), static_cast<std::uint16_t>(count));
+        if (f)
+            emit(Op::Call, functionIndex(*f), static_cast<std::uint16_t>(count));
+        else
+            emit(Op::CallOutside, indexOf(program_->outsideFunctions, Symbol(name)), static_cast<std::uint16_t>(count));
         stack_ -= count;
         push();
         return true;
@@ -445,6 +451,19 @@ private:
     int stack_ = 0;
 };
 
+// An expression that reads no names and calls only pure functions has the
+// same value every time: it becomes that value, when it has one.
+void foldConstant(std::shared_ptr<Expression::Program>& program, const Expression& e) {
+    for (const Instruction& in : program->code)
+        if (in.op == Op::Name || in.op == Op::CallOutside || (in.op == Op::Call && !functionAt(in.arg).pure))
+            return;
+    Value v = e.evaluate();
+    if (v.isNil()) return;
+    program->code = {Instruction{Op::Constant, 0, 0}};
+    program->constants = {std::move(v)};
+    program->maxStack = 1;
+}
+
 }  // namespace
 
 Expression::Expression(std::string source, std::shared_ptr<const Program> program)
@@ -457,7 +476,11 @@ std::optional<Expression> Expression::compile(std::string_view source, std::stri
     } else {
         auto program = std::make_shared<Program>();
         Parser parser(source);
-        if (parser.parse(*program, why)) return Expression(std::string(source), std::move(program));
+        if (parser.parse(*program, why)) {
+            Expression e(std::string(source), program);
+            foldConstant(program, e);
+            return e;
+        }
     }
     if (error) *error = why.empty() ? "syntax error" : why;
     return std::nullopt;

@@ -33,7 +33,8 @@ enum class Op : std::uint8_t {
     Greater,
     GreaterEqual,
     Contains,     // a $ b: text a occurs in text b
-    Call,         // call functions[arg] on the top `count` values
+    Call,         // call built-in function arg on the top `count` values
+    CallOutside,  // ask the resolver to call outsideFunctions[arg] likewise
     AndThen,      // top logical; false: jump to arg keeping it; true: pop it
     OrElse,       // top logical; true: jump to arg keeping it; false: pop it
     MustBeLogical,  // the right-hand side of .AND. / .OR.
@@ -54,6 +55,7 @@ struct Function {
     int minArgs;
     int maxArgs;
     Value (*call)(std::span<const Value> args);
+    bool pure = true;  // same arguments, same result (DATE() is not)
 };
 
 // Nullptr when there is no function of that (upper-case) name.
@@ -65,6 +67,7 @@ struct Expression::Program {
     std::vector<Instruction> code;
     std::vector<Value> constants;
     std::vector<Symbol> names;
+    std::vector<Symbol> outsideFunctions;
     int maxStack = 0;
 };
 
@@ -73,6 +76,9 @@ struct Expression::Program {
 // unspecified; otherwise `a` holds the result.
 bool applyBinary(Op op, Value& a, const Value& b);
 bool applyUnary(Op op, Value& a);
+// -1, 0 or 1 in `result`; false when the two cannot be ordered (numbers,
+// texts by their bytes, dates, logicals).
+bool order(const Value& a, const Value& b, int& result);
 
 // A number as a Value: nil when not finite.
 Value numberValue(double x, int decimals);

@@ -29,7 +29,10 @@ std::string cpNumero(double n, int length, int decimals) {
     if (decimals < 0) decimals = 0;
     if (esCero(n, decimals + 1)) return std::string(static_cast<std::size_t>(length), ' ');
     std::string picture = "999,999,999,999";
-    if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '9');
+    if (decimals > 0) {
+        picture += '.';
+        picture.append(static_cast<std::size_t>(decimals), '9');
+    }
     // Always "," before the decimals, whatever the decimal separator in force.
     const std::string formatted = formatPictureNumber(n, picture, {separators().thousands, ','});
     std::string text(trimLeft(formatted));

@@ -32,7 +32,7 @@ std::string formatPictureNumber(double x, std::string_view picture, NumberSepara
 
     // Digits of |x| at the template's decimals, through the run-time formatter
     // (its own decimal separator is the process-wide one, one character).
-    const std::string fixed = formatNumber(std::fabs(x), 400, decimals);
+    const std::string fixed = formatNumber(std::fabs(x), 330 + decimals, decimals);  // any double fits
     const std::size_t first = fixed.find_first_not_of(' ');
     if (first == std::string::npos || fixed[first] == '*') return overflow(picture, seps, point);
     const std::string_view digits(fixed.data() + first, fixed.size() - first);

@@ -71,3 +71,57 @@ TEST_F(Memory, MemoryAndDecimalsSurviveAllClearAndTapeClear) {
 
 }  // namespace
 }  // namespace zaro::calc::testing
+
+namespace zaro::calc::testing {
+namespace {
+
+class Currency : public CalcuTest {};
+
+TEST_F(Currency, ConversionsGoToTheEntryLine) {
+    open();
+    EXPECT_EQ(text(id::kPesetas), "Pesetas");
+    EXPECT_EQ(text(id::kEuros), "Euros");
+    type("10");
+    click(id::kPesetas);
+    EXPECT_EQ(entry().text(), "1664");
+    click(id::kEuros);
+    EXPECT_EQ(entry().text(), "10");
+    EXPECT_TRUE(tapeRows().empty());
+    EXPECT_TRUE(entry().hasFocus());
+}
+
+TEST_F(Currency, ToTheSecondCurrencyFollowsTheDecimals) {
+    open();
+    type("ddd1000");
+    click(id::kEuros);
+    EXPECT_EQ(entry().text(), "6,01");
+    type("cdddd1000");  // D:2 on to D:0, which loses the cents
+    click(id::kEuros);
+    EXPECT_EQ(entry().text(), "6");
+}
+
+TEST_F(Currency, EmptyEntryConvertsTheHeldResultOrNothing) {
+    open();
+    click(id::kEuros);
+    EXPECT_EQ(entry().text(), "");
+    type("12+3=");
+    click(id::kEuros);
+    EXPECT_EQ(entry().text(), "0,09");
+    EXPECT_EQ(calcu_->textoImporte(), "15");
+}
+
+TEST_F(Currency, CaptionsFollowThePair) {
+    util::monedas("D\xF3lares", "Euros", 1.1);
+    open();
+    EXPECT_EQ(text(id::kPesetas), "D\xF3lares");
+    type("10");
+    click(id::kPesetas);
+    EXPECT_EQ(entry().text(), "11");
+    util::monedas("Pesetas", "Euros", 0.0);
+    type("c500");
+    click(id::kEuros);
+    EXPECT_EQ(entry().text(), "500") << "a rate of 0 leaves the amount as it is";
+}
+
+}  // namespace
+}  // namespace zaro::calc::testing

@@ -289,6 +289,36 @@ TEST_F(TapeFile, TargetControlTakesTheValueInsteadOfTheClipboard) {
     EXPECT_EQ(toolkit_.clipboard().text(), "");
 }
 
+TEST_F(TapeFile, WindowOpensBesideItsTargetOnATallScreen) {
+    struct Case {
+        int screenHeight;
+        tk::RECT target;
+        tk::RECT expected;  // the window's rectangle after the first paint
+    };
+    toolkit_.metrics[tk::SM_CXSCREEN] = 1024;
+    open();
+    const tk::RECT start = dialog().windowRect();
+    const int w = start.width(), h = start.height();
+    const Case cases[] = {
+        {768, {100, 700, 200, 720}, {100, 700 - h, 100 + w, 700}},              // above a target near the bottom
+        {768, {100, 50, 200, 70}, {100, 70, 100 + w, 70 + h}},                  // below one near the top
+        {768, {1000, 700, 1020, 720}, {1024 - w, 700 - h, 1024, 700}},          // kept on the screen
+        {600, {100, 500, 200, 520}, start},                                     // small screen: where it was
+    };
+    for (const Case& c : cases) {
+        toolkit_.metrics[tk::SM_CYSCREEN] = c.screenHeight;
+        open();
+        tk::Control* target = dialog().control(id::formulaEdit(3));
+        target->setText("8");
+        calcu_->setup(target, c.target);
+        calcu_->expose();
+        EXPECT_EQ(dialog().windowRect(), c.expected) << c.screenHeight << " " << c.target.top;
+        EXPECT_EQ(entry().text(), "8");
+        calcu_->expose();  // the first paint only
+        EXPECT_EQ(dialog().windowRect(), c.expected);
+    }
+}
+
 TEST(TapeFileFormat, LinePiecesAndMissingSeparators) {
     EXPECT_EQ(parseTapeLine(""), (TapeRow{"", "", ""}));
     EXPECT_EQ(parseTapeLine("\xB7\xB7"), (TapeRow{"", "", ""}));

@@ -193,6 +193,14 @@ TEST(Engine, ExclusiveOpeningRefusesASecondOpeningWithSharingViolation) {
     DbServer c(dir / "t", ShareMode::kExclusive);
     EXPECT_FALSE(c.isOpen());
     EXPECT_EQ(c.lastError().osCode, kOsSharingViolation);
+    // Nor is a table in use replaced by a new one.
+    DbError error;
+    EXPECT_FALSE(DbServer::createTable(dir / "t", {{"X", 'C', 1, 0}}, {}, &error));
+    EXPECT_EQ(error.genCode, GenCode::kCreate);
+    EXPECT_EQ(error.osCode, kOsSharingViolation);
+    EXPECT_EQ(a.recCount(), 1);
+    EXPECT_EQ(a.fCount(), 1);
+    EXPECT_EQ(testing::readBytes(dir / "t.dbf"), before);
 }
 
 TEST(Engine, ReadOnlyTableRefusesChanges) {

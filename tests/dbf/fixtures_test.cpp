@@ -110,5 +110,30 @@ TEST(Fixtures, EveryTagWalksInOrderAndEveryKeyIsFoundAgain) {
     EXPECT_GE(tags, 25);
 }
 
+TEST(Fixtures, TagsThatCannotBeKeptUpToDateRefuseChangesAndLeaveTheFilesWhole) {
+    if (!fs::exists(fixturesDir())) GTEST_SKIP() << "fixtures folder absent: " << fixturesDir();
+    testing::TempDir dir;
+    for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
+        fs::copy_file(fixturesDir() / "foxpro-sample" / (std::string("employees") + ext), dir / (std::string("employees") + ext));
+        fs::permissions(dir / (std::string("employees") + ext), fs::perms::owner_write, fs::perm_options::add);
+    }
+    const auto dbf = testing::readBytes(dir / "employees.dbf");
+    const auto cdx = testing::readBytes(dir / "employees.cdx");
+    {
+        // Its tags hold keys of nullable fields (a leading null marker byte).
+        DbServer db(dir / "employees");
+        ASSERT_TRUE(db.isOpen()) << db.lastError().description;
+        db.goTop();
+        EXPECT_FALSE(db.append());
+        EXPECT_EQ(db.lastError().genCode, GenCode::kUnsupported);
+        EXPECT_NE(db.lastError().description.find("cannot be kept up to date"), std::string::npos);
+        EXPECT_TRUE(db.fieldPut(Value("LASTNAME"), Value("X")).isNil());
+        EXPECT_FALSE(db.deleteRecord());
+        EXPECT_EQ(db.recCount(), 5);
+    }
+    EXPECT_EQ(testing::readBytes(dir / "employees.dbf"), dbf);
+    EXPECT_EQ(testing::readBytes(dir / "employees.cdx"), cdx);
+}
+
 }  // namespace
 }  // namespace zaro::dbf

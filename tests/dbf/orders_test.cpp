@@ -199,6 +199,9 @@ TEST(Orders, SetOrderByNameOrNumberAndSeveralTags) {
     EXPECT_EQ(db.recNo(), 4);
     EXPECT_FALSE(db.setOrder("NADA"));
     EXPECT_EQ(db.indexOrd(), 0);
+    db.setOrder(2);
+    EXPECT_FALSE(db.setOrder(3));
+    EXPECT_EQ(db.indexOrd(), 0);
     EXPECT_EQ(db.lastError().genCode, GenCode::kNoOrder);
     db.setOrder(1);
     EXPECT_EQ(db.orderName(1), "NAME");
@@ -266,6 +269,26 @@ TEST(Orders, LargeIndexFilePassesThePageWalkerAndSearchesAfterReopening) {
         db.orderKeyGoto(keyNo);
         EXPECT_EQ(db.fieldGet(Value("NAME")).text().substr(0, name.size()), name);
     }
+}
+
+TEST(Orders, AKeyThatCannotBeComputedRefusesTheChangeAndKeepsTheOrder) {
+    TempDir dir;
+    makeTable(dir / "t");
+    DbServer db(dir / "t");
+    ASSERT_TRUE(db.createOrder("RATIO", {}, "STR(100 / N, 8, 2)")) << db.lastError().description;
+    const auto order = walk(db);
+    db.goTo(3);
+    EXPECT_TRUE(db.fieldPut(Value("N"), Value(0)).isNil());  // 100 / 0 has no key
+    EXPECT_EQ(db.lastError().genCode, GenCode::kDataType);
+    EXPECT_EQ(db.fieldGet(Value("N")), Value(3.0, 0));
+    EXPECT_FALSE(db.append());  // nor has a blank record
+    EXPECT_EQ(db.recCount(), 7);
+    EXPECT_EQ(walk(db), order);
+    db.close();
+    DbServer again(dir / "t");
+    again.goTo(3);
+    EXPECT_EQ(again.fieldGet(Value("N")), Value(3.0, 0));
+    EXPECT_EQ(walk(again), order);
 }
 
 TEST(Orders, NumericAndDateKeysOrderAsValues) {

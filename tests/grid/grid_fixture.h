@@ -56,10 +56,10 @@ public:
 // The fields of VectorSource::numbered: text left, number right, logical as a check box.
 inline std::vector<GridField> numberedFields() {
     return {
-        GridField{util::Symbol("TEXTO"), 2, 100, "Texto", 0},
-        GridField{util::Symbol("NUMERO"), 3, 100, "Numero", kAlignRight},
-        GridField{util::Symbol("SI"), 0, 30, "Si", kAlignCheckBox},
-        GridField{util::Symbol("CALC"), kKindOwner, 60, "Calc", 0},
+        makeField("TEXTO", 2, 100, "Texto", 0),
+        makeField("NUMERO", 3, 100, "Numero", kAlignRight),
+        makeField("SI", 0, 30, "Si", kAlignCheckBox),
+        makeField("CALC", kKindOwner, 60, "Calc", 0),
     };
 }
 

@@ -1,6 +1,8 @@
 // Keys, wheel, scroll bar, mouse, header drags, focus and owner callbacks.
 #include <gtest/gtest.h>
 
+#include "app/headless/post_queue.h"
+#include "grid/grid_messages.h"
 #include "grid_fixture.h"
 
 namespace zaro::grid::testing {
@@ -209,8 +211,11 @@ TEST_F(GridInput, TheEditorsClosingMessageMovesAsItSays) {
     standard(30, {{1, 100}, {2, 100}});
     showFrom(1, 3);
     // Each step is painted, as the screen is between two messages: the
-    // paint leaves the source on the current record.
-    send(JGride::kMsgFinEdicion, 0, 2);  // row down
+    // paint leaves the source on the current record. The editor posts its
+    // message; it arrives once the queue is drained.
+    control->postMessage(Message{JGride::kMsgFinEdicion, 0, 2});  // row down
+    EXPECT_EQ(grid->filaActual(), 3);
+    tk::headless::postQueue().drain();
     EXPECT_EQ(grid->filaActual(), 4);
     paint();
     send(JGride::kMsgFinEdicion, 0, 3);  // next cell
@@ -408,6 +413,51 @@ TEST_F(GridInput, HeaderHotZonesObeyTheirFlagsAndTheCaptureEnds) {
     control->mouseUp(1, POINT{50, 5});
     EXPECT_EQ(grid->aColumnasN(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(owner.calls.empty());
+}
+
+}  // namespace
+}  // namespace zaro::grid::testing
+
+namespace zaro::grid::testing {
+namespace {
+
+// Writes down the messages a control receives.
+class MessageLog : public tk::CustomControlHandler {
+public:
+    void onPaint(tk::Canvas&, const tk::RECT&) override {}
+    std::optional<std::int64_t> onMessage(const Message& m) override {
+        messages.push_back(m);
+        return 1;
+    }
+    std::vector<Message> messages;
+};
+
+TEST_F(GridTest, SendKeyPostsTheKeyThatTypesTheCharacter) {
+    auto c = std::make_unique<HeadlessCustomControl>(*dialog, 300, tk::RECT{0, 0, 50, 20});
+    MessageLog log;
+    c->setHandler(&log);
+    struct Case {
+        char ch;
+        bool typed;
+        std::uint64_t key;
+    };
+    for (const Case k : {Case{'a', true, 'A'}, Case{'A', true, 'A'}, Case{'7', true, '7'}, Case{' ', true, tk::VK_SPACE},
+                         Case{static_cast<char>(0xF1), false, 0}}) {
+        log.messages.clear();
+        EXPECT_EQ(sendKey(*c, k.ch), k.typed) << k.ch;
+        EXPECT_TRUE(log.messages.empty());  // posted, not sent
+        EXPECT_FALSE(sysRefreshMsg(*c));
+        if (!k.typed) {
+            EXPECT_TRUE(log.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(log.messages.size(), 2u);
+        EXPECT_EQ(log.messages[0].msg, tk::WM_KEYDOWN);
+        EXPECT_EQ(log.messages[0].wParam, k.key);
+        EXPECT_EQ(log.messages[0].lParam, 1);
+        EXPECT_EQ(log.messages[1].msg, tk::WM_KEYUP);
+        EXPECT_EQ(log.messages[1].lParam, 0xC0000001LL);
+    }
 }
 
 }  // namespace

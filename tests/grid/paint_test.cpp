@@ -28,7 +28,9 @@ protected:
         for (const DrawCall& c : canvas.log().of(DrawOp::ExtTextOut))
             if (c.rect.top == header + (row - 1) * 18 && c.rect.left == left) return c;
         ADD_FAILURE() << "no cell at row " << row << " x " << left;
-        return DrawCall{DrawOp::ExtTextOut};
+        DrawCall none;
+        none.op = DrawOp::ExtTextOut;
+        return none;
     }
 };
 

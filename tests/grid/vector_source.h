@@ -91,7 +91,7 @@ private:
         return size() != 0;
     }
     int column(const util::Value& field) const {
-        const std::string name = field.isSymbol() ? field.symbol().name() : field.text();
+        const std::string& name = field.isSymbol() ? field.symbol().name() : field.text();
         for (std::size_t i = 0; i < fields_.size(); ++i)
             if (fields_[i] == name) return static_cast<int>(i);
         return -1;

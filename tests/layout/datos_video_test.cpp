@@ -262,5 +262,26 @@ TEST_F(DatosVideoTest, ADamagedTableLeavesTheStoreEmptyWithTheEnginesErrorAndIsN
     EXPECT_EQ(readBytes(videoDbf()), garbage);
 }
 
+TEST_F(DatosVideoTest, ATableHeldByAnotherProgramIsNotOverwrittenLater) {
+    {
+        DatosVideo other(videoFile());
+        other.pushSecuencia("8");
+        other.agregaVentana(window_);
+        ASSERT_TRUE(other.grabar());
+    }
+    auto holder = std::make_unique<dbf::DbServer>(videoDbf());  // exclusive
+    ASSERT_TRUE(holder->isOpen());
+    DatosVideo store(videoFile());
+    EXPECT_EQ(store.lastError().genCode, dbf::GenCode::kOpen);
+    EXPECT_TRUE(store.registros().empty());
+    holder.reset();
+
+    store.pushSecuencia("1");
+    store.agregaVentana(window_);
+    EXPECT_FALSE(store.grabar());
+    ASSERT_EQ(onDisk().size(), 1u);
+    EXPECT_EQ(onDisk()[0].secuencia, "008");
+}
+
 }  // namespace
 }  // namespace zaro::layout

@@ -274,6 +274,19 @@ TEST(JTabla, RowsThatAreNotListsReadAsDefaults) {
     EXPECT_EQ(t.fieldGet(3), Value("z"));
 }
 
+TEST(JTabla, AppendKeepsRowsTheCreatorAddedBehindItsBack) {
+    auto rows = rowsOf({"a"});
+    JTabla t(tapeStructure(), rows);
+    rows->push_back(Value::makeList({"mine", "", ""}));
+    ASSERT_TRUE(t.append());
+    t.fieldPut(1, "new");
+    t.commit();
+    EXPECT_EQ(t.recNo(), 2);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(firstOf(rows, 1), "new");
+    EXPECT_EQ(firstOf(rows, 2), "mine");
+}
+
 TEST(JTabla, RemoveRowsMakesRoomInAFullTable) {
     JTabla t(tapeStructure(), rowsOf({"1", "2", "3", "4", "5"}));
     t.removeRows(2, 2);

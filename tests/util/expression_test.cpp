@@ -23,6 +23,13 @@ public:
         if (it == fields_.end()) return std::nullopt;
         return it->second;
     }
+    // A table's own functions.
+    std::optional<Value> callFunction(Symbol name, std::span<const Value> args) const override {
+        if (name == Symbol("RECNO") && args.empty()) return Value(7);
+        if (name == Symbol("DELETED") && args.empty()) return Value(false);
+        if (name == Symbol("FAILS")) return Value();
+        return std::nullopt;
+    }
     mutable int lookups = 0;
 
 private:
@@ -281,7 +288,9 @@ TEST_F(ExpressionTest, RunTimeFailuresGiveNil) {
         "STR(1, 0)",
         "STR(1, 100000)",
         "SPACE(99999999999)",
-        "REPLICATE('ab', 600000)",
+        "REPLICATE('ab', 40000)",
+        "SPACE(40000) + SPACE(40000)",
+        "PADR('a', 70000)",
         "MAX(1, 'a')",
         "YEAR('x')",
         "X + 1",
@@ -306,6 +315,26 @@ TEST_F(ExpressionTest, NamesAreResolvedCaseInsensitivelyAndThroughAliases) {
     EXPECT_EQ(e->names()[2], Symbol("ALTA"));
 }
 
+TEST_F(ExpressionTest, NumbersWithOutlandishDecimalsFromNamesStillCompute) {
+    const Record record{{"A", Value(1.5, -3)}, {"B", Value(2.25, 1 << 30)}};
+    EXPECT_EQ(eval("A * B * B", &record), Value(1.5 * 2.25 * 2.25, 15));
+    EXPECT_EQ(eval("A + 1", &record), Value(2.5, 0));
+    EXPECT_EQ(eval("STR(B)", &record), Value("**********"));
+    EXPECT_EQ(eval("STR(A, 5, 1)", &record), Value("  1.5"));
+}
+
+TEST_F(ExpressionTest, FunctionsThatAreNotBuiltInAreLeftToTheResolver) {
+    const Record record{{"TOTAL", Value(100)}};
+    EXPECT_EQ(eval("!DELETED() .AND. RECNO() + TOTAL > 100", &record), Value(true));
+    EXPECT_EQ(eval("STR(recno(), 3)", &record), Value("  7"));
+    EXPECT_TRUE(eval("NOSUCH(1)", &record).isNil());  // the resolver does not have it
+    EXPECT_TRUE(eval("FAILS()", &record).isNil());    // it has it, and it fails
+    EXPECT_TRUE(eval("RECNO()").isNil());             // no resolver at all
+    const auto e = Expression::compile("RECNO(TOTAL, 'x', 1+2)");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->names(), std::vector<Symbol>{Symbol("TOTAL")});
+}
+
 TEST_F(ExpressionTest, CompiledOnceEvaluatedManyTimes) {
     const auto e = Expression::compile("IIF(TOTAL > 50, TOTAL * 2, -TOTAL)");
     ASSERT_TRUE(e);
@@ -319,7 +348,7 @@ TEST_F(ExpressionTest, CompiledOnceEvaluatedManyTimes) {
 TEST_F(ExpressionTest, SyntaxErrorsDoNotCompile) {
     const char* errors[] = {
         "",          "   ",        "2*",        "(1",          "1)",         "1 2",
-        "1 +* 2",    "'abc",       "[abc",      "NOSUCH(1)",   "ABS()",      "ABS(1, 2)",
+        "1 +* 2",    "'abc",       "[abc",      "ABS()",       "ABS(1, 2)",
         "MAX(1)",    "IIF(.T., 1)", "IIF(.T.,1,2,3)", "a->",    "a->1",       "{^2024-02-30}",
         "{2024-01-01}", "{^2024-01-01", ".X.",   "1 .AND",      "@",          "1..2",
         "SUBSTR('a',)", "f(",      "1e400",
@@ -330,8 +359,8 @@ TEST_F(ExpressionTest, SyntaxErrorsDoNotCompile) {
         EXPECT_FALSE(error.empty()) << source;
     }
     std::string error;
-    EXPECT_FALSE(Expression::compile("NOSUCH(1)", &error));
-    EXPECT_EQ(error, "unknown function NOSUCH");
+    EXPECT_FALSE(Expression::compile("SUBSTR('a')", &error));
+    EXPECT_EQ(error, "wrong count of arguments for SUBSTR");
 }
 
 TEST_F(ExpressionTest, DeepNestingAndHugeInputFailWithoutCrashing) {
@@ -367,6 +396,11 @@ TEST_F(ExpressionTest, DeepNestingAndHugeInputFailWithoutCrashing) {
     std::string error;
     EXPECT_FALSE(Expression::compile(std::string(Expression::kMaxSourceLength + 1, '1'), &error));
     EXPECT_EQ(error, "expression too long");
+}
+
+TEST_F(ExpressionTest, TextsUpToTheLimitAreBuilt) {
+    EXPECT_EQ(eval("LEN(SPACE(30000) + REPLICATE('ab', 15000))"), Value(60000));
+    EXPECT_EQ(eval("LEN(PADL('', 65536))"), Value(65536));
 }
 
 TEST_F(ExpressionTest, ManyArgumentsUseTheStackBeyondTheInlineBuffer) {

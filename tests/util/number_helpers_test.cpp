@@ -177,4 +177,10 @@ TEST_F(NumberHelpers, PictureFormattingAlignsDigitsSignAndSeparators) {
     };
     for (const auto& c : cases) EXPECT_EQ(formatPictureNumber(c.x, c.picture, spanish), c.expected) << c.x;
     EXPECT_EQ(formatPictureNumber(1234.5, "9,999.9", {',', '.'}), "1,234.5");
+    // Any double fits the digits worked out before the template is filled.
+    const std::string many(320, '9');
+    const std::string huge = formatPictureNumber(-1.7976931348623157e308, many + "." + std::string(100, '9'), spanish);
+    EXPECT_EQ(huge.size(), 421u);
+    EXPECT_EQ(huge.substr(10, 12), "-17976931348");
+    EXPECT_EQ(formatPictureNumber(1e-300, "9." + std::string(120, '9'), spanish).substr(0, 6), "0,0000");
 }

@@ -6,9 +6,9 @@ namespace zaro::tk::headless {
 
 HeadlessDialog::HeadlessDialog(const DialogTemplate& tmpl, DialogHandler& handler)
     : handler_(handler), caption_(tmpl.caption), backgroundColor_(tmpl.backgroundColor) {
+    if (!tmpl.icon.empty()) icons_.push_back(tmpl.icon);
     const DialogUnits du = dialogUnits();
-    windowRect_ = RECT{du.toPixelsX(tmpl.x), du.toPixelsY(tmpl.y), du.toPixelsX(tmpl.x + tmpl.width),
-                       du.toPixelsY(tmpl.y + tmpl.height)};
+    windowRect_ = du.toPixels(tmpl.x, tmpl.y, tmpl.width, tmpl.height);
     for (const ControlTemplate& t : tmpl.controls) {
         std::unique_ptr<Control> c;
         switch (t.kind) {
@@ -21,8 +21,7 @@ HeadlessDialog::HeadlessDialog(const DialogTemplate& tmpl, DialogHandler& handle
         }
         default: c = std::make_unique<HeadlessStatic>(*this, t); break;
         }
-        c->setRect(RECT{du.toPixelsX(t.x), du.toPixelsY(t.y), du.toPixelsX(t.x + t.width),
-                        du.toPixelsY(t.y + t.height)});
+        c->setRect(du.toPixels(t.x, t.y, t.width, t.height));
         controls_[t.id] = std::move(c);
     }
 }

@@ -27,12 +27,14 @@ public:
     void moveWindow(const RECT& rect) override { windowRect_ = rect; }
     DialogUnits dialogUnits() const override { return DialogUnits{}; }
     void setBackgroundColor(COLORREF color) override { backgroundColor_ = color; }
+    void addIcon(std::string_view name) override { icons_.emplace_back(name); }
     void postMessage(const Message& message) override;
     std::int64_t sendMessage(const Message& message) override;
 
     // Test drivers.
     void drainPosted();          // delivers every posted message (the process's queue) in order
     COLORREF backgroundColor() const { return backgroundColor_; }
+    const std::vector<std::string>& icons() const { return icons_; }  // the template's, then those added
     bool pressEscape();          // the dialog's Esc: onClose, then end when allowed
     void closeBox() { pressEscape(); }
     void paint() { handler_.onPainted(); }  // the window's paint
@@ -52,6 +54,7 @@ private:
     std::map<int, std::unique_ptr<Control>> controls_;
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
     COLORREF backgroundColor_;
+    std::vector<std::string> icons_;
     Control* focused_ = nullptr;
     RECT windowRect_;
     bool open_ = false;

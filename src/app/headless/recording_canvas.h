@@ -35,7 +35,7 @@ struct DrawState {
 
 // One call. Fields that the call has no use for stay at their defaults.
 struct DrawCall {
-    DrawOp op;
+    DrawOp op = DrawOp::ExtTextOut;
     int x = 0, y = 0;            // point; roundRect/patBlt left and top
     int x2 = 0, y2 = 0;          // lineTo's start point; roundRect right and bottom; patBlt width and height
     int ex = 0, ey = 0;          // roundRect ellipse

@@ -234,7 +234,6 @@ QtEdit::QtEdit(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, cons
     edit_->setAlignment((t.style & ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     edit_->setFrame((t.style & WS_BORDER) != 0);
     edit_->upperCase = (t.style & ES_UPPERCASE) != 0;
-    edit_->setContextMenuPolicy(Qt::NoContextMenu);
     setText(t.caption);
 }
 

@@ -163,12 +163,13 @@ CustomFrame::CustomFrame(QWidget* parent, DialogKeys& keys, bool border)
         case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
         case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
         case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: sendScroll(SB_THUMBTRACK, bar_->sliderPosition()); return;
         default: return;
         }
         sendScroll(code, 0);
         bar_->setSliderPosition(pos_);
     });
+    // Without tracking the thumb follows the mouse and only this reports it.
+    QObject::connect(bar_, &QScrollBar::sliderMoved, bar_, [this](int pos) { sendScroll(SB_THUMBTRACK, pos); });
     QObject::connect(bar_, &QScrollBar::sliderReleased, bar_, [this] {
         sendScroll(SB_THUMBPOSITION, bar_->sliderPosition());
         sendScroll(SB_ENDSCROLL, 0);
@@ -220,6 +221,11 @@ QtCustomControl::QtCustomControl(const ControlTemplate& t, QWidget* parent, Dial
     focusTarget_ = frame_->surface();
     frame_->surface()->setFocusPolicy((t.style & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
     if (t.style & WS_VSCROLL) frame_->showScrollBar(true);
+}
+
+void QtCustomControl::setRect(const RECT& rect) {
+    QtControl::setRect(rect);
+    frame_->layoutChildren();
 }
 
 void QtCustomControl::setHandler(CustomControlHandler* handler) {

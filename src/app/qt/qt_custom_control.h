@@ -60,7 +60,8 @@ public:
     void showScrollBar(bool visible);
     void setScrollPos(int pos);
     int scrollPos() const { return pos_; }
-    // Places the surface and the scroll bar in the frame's current size.
+    // Places the surface and the scroll bar (also while hidden, when Qt
+    // holds resize events back).
     void layoutChildren();
 
 protected:
@@ -82,13 +83,8 @@ public:
 
     std::string text() const override { return text_; }
     void setText(std::string_view text) override { text_ = std::string(text); }
+    void setRect(const RECT& rect) override;
     void setHandler(CustomControlHandler* handler) override;
-    // A hidden widget gets its resize event only when shown; the client size
-    // is right at once, so that a handler set up before then sees it.
-    void setRect(const RECT& rect) override {
-        QtControl::setRect(rect);
-        frame_->layoutChildren();
-    }
     RECT clientRect() const override;
     void invalidate(const RECT* rect = nullptr) override;
     void updateNow() override;

@@ -1,6 +1,9 @@
 #include "app/qt/qt_dialog.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 
 #include "app/qt/qt_canvas.h"
@@ -33,8 +36,8 @@ void DialogWidget::paintEvent(QPaintEvent* e) {
 
 void DialogWidget::reject() { owner_.closeRequest(); }
 
-QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
-    : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)) {
+QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)
+    : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)), iconFolder_(std::move(iconFolder)) {
     const QFont dialogFont = toQFont(toLogFont(tmpl.font, dpi));
     units_ = dialogUnitsOf(dialogFont);
     widget_->setFont(dialogFont);
@@ -42,6 +45,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
     widget_->setFixedSize(units_.toPixelsX(tmpl.width), units_.toPixelsY(tmpl.height));
     widget_->move(units_.toPixelsX(tmpl.x), units_.toPixelsY(tmpl.y));
     if (tmpl.backgroundColor != 0xFFFFFFFF) setBackgroundColor(tmpl.backgroundColor);
+    if (!tmpl.icon.empty()) addIcon(tmpl.icon);
 
     for (const ControlTemplate& t : tmpl.controls) {
         std::unique_ptr<Control> c;
@@ -61,8 +65,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
         }
         if (!widget) continue;
         applyTemplateLook(widget, t, dialogFont, dpi);
-        RECT r{units_.toPixelsX(t.x), units_.toPixelsY(t.y), units_.toPixelsX(t.x + t.width),
-               units_.toPixelsY(t.y + t.height)};
+        RECT r = units_.toPixels(t.x, t.y, t.width, t.height);
         // A combo box's template height includes its drop-down list.
         if (t.kind == ControlKind::ComboBox) r.bottom = r.top + std::min(r.height(), widget->sizeHint().height());
         c->setRect(r);
@@ -71,6 +74,11 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi)
 }
 
 QtDialog::~QtDialog() {
+    // Closing the window moves the focus and may paint: the custom controls'
+    // handlers, which may be gone already, must not hear of it.
+    for (auto& [id, c] : controls_) {
+        if (auto* custom = dynamic_cast<QtCustomControl*>(c.get())) custom->frame()->surface()->setHandler(nullptr);
+    }
     controls_.clear();
     widget_.reset();
 }
@@ -95,12 +103,14 @@ void QtDialog::show() {
 }
 
 int QtDialog::runModal() {
+    ended_ = false;
     initialise();
-    widget_->exec();
+    if (!ended_) widget_->exec();  // a dialog ended by its own initialisation is not shown
     return result_;
 }
 
 void QtDialog::end(int result) {
+    ended_ = true;
     result_ = result;
     widget_->done(result);
 }
@@ -122,6 +132,16 @@ void QtDialog::setBackgroundColor(COLORREF color) {
     palette.setColor(QPalette::Window, toQColor(color));
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(true);
+}
+
+void QtDialog::addIcon(std::string_view name) {
+    if (iconFolder_.empty()) return;
+    const QString file = QDir(QString::fromStdString(iconFolder_)).filePath(toQString(name).toLower() + ".png");
+    const QPixmap image(file);
+    if (image.isNull()) return;
+    QIcon icon = widget_->windowIcon();
+    icon.addPixmap(image);
+    widget_->setWindowIcon(icon);
 }
 
 void QtDialog::postMessage(const Message& message) {

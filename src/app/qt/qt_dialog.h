@@ -30,7 +30,8 @@ private:
 
 class QtDialog : public Dialog, public DialogKeys {
 public:
-    QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi);
+    // Icons are read from `iconFolder` as <name in lower case>.png.
+    QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder = {});
     ~QtDialog() override;
 
     Control* control(int id) override;
@@ -44,6 +45,7 @@ public:
     void moveWindow(const RECT& rect) override;
     DialogUnits dialogUnits() const override { return units_; }
     void setBackgroundColor(COLORREF color) override;
+    void addIcon(std::string_view name) override;
     void postMessage(const Message& message) override;
     std::int64_t sendMessage(const Message& message) override;
 
@@ -63,8 +65,10 @@ private:
     std::unique_ptr<DialogWidget> widget_;
     std::map<int, std::unique_ptr<Control>> controls_;
     DialogUnits units_;
+    std::string iconFolder_;
     bool initialised_ = false;
     int result_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace zaro::tk::qt

@@ -42,8 +42,7 @@ int keypadKey(int key) {
     case Qt::Key_Minus: return VK_SUBTRACT;
     case Qt::Key_Slash: return VK_DIVIDE;
     case Qt::Key_Period:
-    case Qt::Key_Comma:
-    case Qt::Key_Delete: return VK_DECIMAL;  // the decimal key, with or without Num Lock
+    case Qt::Key_Comma: return VK_DECIMAL;  // whichever sign the layout gives it
     default: return 0;
     }
 }

@@ -70,7 +70,7 @@ bool QtToolkit::eventFilter(QObject*, QEvent* event) {
 }
 
 std::unique_ptr<Dialog> QtToolkit::createDialog(const DialogTemplate& tmpl, DialogHandler& handler) {
-    return std::make_unique<QtDialog>(tmpl, handler, logPixelsY());
+    return std::make_unique<QtDialog>(tmpl, handler, logPixelsY(), iconFolder_);
 }
 
 int QtToolkit::messageBox(std::string_view caption, std::string_view text, std::uint32_t type) {

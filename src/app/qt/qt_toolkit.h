@@ -33,12 +33,16 @@ public:
     int logPixelsY() const override;
     void processPendingMessages() override;
 
+    // The folder of the icon resources (<name in lower case>.png).
+    void setIconFolder(std::string folder) { iconFolder_ = std::move(folder); }
+
 private:
     // Follows the keys held down, for isKeyDown.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QtClipboard clipboard_;
     std::set<int> keysDown_;
+    std::string iconFolder_;
 };
 
 }  // namespace zaro::tk::qt

@@ -94,6 +94,8 @@ public:
 
 class CustomControl : public Control {
 public:
+    // The handler is called until it is replaced (null: none) or the dialog is
+    // destroyed; a handler that goes first must detach itself.
     virtual void setHandler(CustomControlHandler* handler) = 0;
     virtual RECT clientRect() const = 0;
     virtual void invalidate(const RECT* rect = nullptr) = 0;  // null: the whole control

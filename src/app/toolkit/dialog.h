@@ -47,6 +47,9 @@ public:
     virtual DialogUnits dialogUnits() const = 0;
     // The brush the dialog's background is painted with.
     virtual void setBackgroundColor(COLORREF color) {}
+    // Adds the icon resource `name` to the window's icons (call once for the
+    // large and once for the small one). Unknown names are ignored.
+    virtual void addIcon(std::string_view name) {}
 
     // Posted messages reach the handler after the current handler returns;
     // sent ones now.

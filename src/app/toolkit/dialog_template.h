@@ -63,6 +63,12 @@ struct DialogUnits {
     int baseHeight = 13;
     int toPixelsX(int x) const;
     int toPixelsY(int y) const;
+    // A control's rectangle: position and size are converted each on its
+    // own, as Windows does when it creates a dialog's controls.
+    RECT toPixels(int x, int y, int width, int height) const {
+        const int left = toPixelsX(x), top = toPixelsY(y);
+        return RECT{left, top, left + toPixelsX(width), top + toPixelsY(height)};
+    }
 };
 
 }  // namespace zaro::tk
