@@ -262,3 +262,7 @@ TEST_F(CalculatorWindow, DamagedTapeFilesLeaveAWorkingCalculator) {
 
 }  // namespace
 }  // namespace zaro::window::testing
+
+// Fontconfig keeps a few caches for the life of the process; under the leak
+// checker they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
