@@ -7,3 +7,7 @@ add_library(zaro_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/load_win_font.cpp
 )
 target_link_libraries(zaro_app PUBLIC zaro_toolkit zaro_util)
+
+# zaro_start: the start routine, above the calculator.
+add_library(zaro_start STATIC ${CMAKE_CURRENT_LIST_DIR}/start.cpp)
+target_link_libraries(zaro_start PUBLIC zaro_app zaro_calc zaro_layout zaro_params zaro_dbf zaro_resources)

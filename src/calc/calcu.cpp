@@ -3,11 +3,13 @@
 #include "calc/calcu.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
 #include "app/toolkit/toolkit.h"
 #include "calc/number_helpers.h"
+#include "calc/ogrid_calculadora.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
 #include "util/text.h"
@@ -53,7 +55,13 @@ void Calcu::onInit(tk::Dialog& dialog) {
     dialog.setBackgroundColor(resources::kCalcuBackground);
 
     leeDb();
-    if (makeTapeView_) historico_ = makeTapeView_(dialog, *cinta_);
+    if (makeTapeView_) {
+        historico_ = makeTapeView_(dialog, *cinta_);
+    } else if (tk::CustomControl* control = dialog.custom(id::kHistorico)) {
+        auto grid = std::make_unique<OGridCalculadora>(*control, *this);
+        grid->configura(*cinta_);
+        historico_ = std::move(grid);
+    }
     ponDecimales();
     ponMemoria();
     controlDestino_ = nullptr;
@@ -150,15 +158,21 @@ void Calcu::operacion(char letter) {
         break;
     case 'G':
         grabaClipboard();
-        grabaDb();
+        grabaOAvisa();
         cerrar();
         break;
     case 'S':
-        grabaDb();
+        grabaOAvisa();
         cerrar();
         break;
     default: break;
     }
+}
+
+// The window shows no messages of its own; a save that fails leaves the
+// previous file whole and is said on standard error.
+void Calcu::grabaOAvisa() {
+    if (!grabaDb()) std::fprintf(stderr, "calculadora: the tape could not be saved in %s\n", tapeFilePath().c_str());
 }
 
 tk::RECT Calcu::besideTarget(const tk::RECT& target, const tk::RECT& window, int screenWidth) {
@@ -175,9 +189,12 @@ void Calcu::expose() {
     if (!siPrimeraVez_) return;
     if (controlDestino_) {
         const tk::Toolkit& toolkit = tk::toolkit();
+        // Without a rectangle from the caller, the target's own place on the screen.
+        const tk::RECT target = destinoEnPantalla_.width() > 0 || destinoEnPantalla_.height() > 0
+                                    ? destinoEnPantalla_
+                                    : controlDestino_->screenRect();
         if (dialog_ && toolkit.systemMetric(tk::SM_CYSCREEN) > 760)
-            dialog_->moveWindow(besideTarget(destinoEnPantalla_, dialog_->windowRect(),
-                                             toolkit.systemMetric(tk::SM_CXSCREEN)));
+            dialog_->moveWindow(besideTarget(target, dialog_->windowRect(), toolkit.systemMetric(tk::SM_CXSCREEN)));
         setEntryText(controlDestino_->text());
     }
     siPrimeraVez_ = false;
@@ -196,6 +213,26 @@ void Calcu::gridTeclaPulsada(int code) {
     else if (code > 0 && code < 256 && kGridOperationChars.find(c) != std::string_view::npos)
         operacion(c);
     entrada_->hardReset();
+}
+
+bool Calcu::gridTeclaPulsada(util::Symbol, int character) {
+    gridTeclaPulsada(character);
+    return true;
+}
+
+bool Calcu::gridTeclaControl(util::Symbol, int key) {
+    gridTeclaControl(key);
+    return true;
+}
+
+bool Calcu::gridDobleClick(util::Symbol) {
+    gridDobleClick();
+    return true;
+}
+
+grid::RowColors Calcu::gridPreguntaColor(util::Symbol, bool currentRow) {
+    const auto [text, background] = gridPreguntaColor(currentRow);
+    return grid::RowColors{text, background};
 }
 
 void Calcu::gridTeclaControl(int key) {

@@ -15,14 +15,16 @@
 #include "calc/osle_calculadora.h"
 #include "calc/tape_file.h"
 #include "calc/tape_view.h"
+#include "grid/grid_owner.h"
 #include "table/jtabla.h"
 #include "util/symbol.h"
 
 namespace zaro::calc {
 
-class Calcu : public tk::DialogHandler, public EntradaOwner {
+class Calcu : public tk::DialogHandler, public EntradaOwner, public grid::GridOwner {
 public:
     // Makes the tape grid once the tape table exists (while the window opens).
+    // Without one the window's tape grid is an OGridCalculadora.
     using TapeViewFactory = std::function<std::unique_ptr<TapeView>(tk::Dialog&, table::JTabla&)>;
 
     static constexpr std::int64_t kLeadRows = 9;  // blank rows at the top of every tape
@@ -38,6 +40,7 @@ public:
     void onCommand(int controlId) override;   // BUTTONCLICK
     bool onClose() override;
     std::optional<std::int64_t> onMessage(const tk::Message& message) override;  // DISPATCH
+    void onPainted() override { expose(); }                                      // EXPOSE
 
     // EntradaOwner: what the entry line hands on.
     void operacion(char letter) override;
@@ -96,6 +99,12 @@ public:
     void gridTeclaPulsada(int code);
     void gridTeclaControl(int key);
 
+    // grid::GridOwner: the tape grid's callbacks.
+    bool gridTeclaPulsada(util::Symbol grid, int character) override;
+    bool gridTeclaControl(util::Symbol grid, int key) override;
+    bool gridDobleClick(util::Symbol grid) override;
+    grid::RowColors gridPreguntaColor(util::Symbol grid, bool currentRow) override;
+
     // State, for the window's other parts and for tests.
     table::JTabla& cinta() { return *cinta_; }
     OsleCalculadora& entrada() { return *entrada_; }
@@ -125,6 +134,7 @@ private:
     void finish();
     void cerrar();
     void restoreFrom(const TapeRow& lastRow);
+    void grabaOAvisa();
 
     std::filesystem::path carpetaComun_;
     TapeViewFactory makeTapeView_;

@@ -39,7 +39,8 @@ void Calcu::leeDb() {
     if (!bytes) return;
     const auto content = parseTapeFile(*bytes, static_cast<std::size_t>(table::JTabla::kMaxRows - kLeadRows));
     if (!content) return;
-    numDecimales_ = content->numDecimales;
+    // A setting no key can give (a damaged file) would hide every number.
+    numDecimales_ = content->numDecimales >= -1 && content->numDecimales <= 4 ? content->numDecimales : -1;
     valorMemoria_ = content->valorMemoria;
     for (std::size_t i = 0; i < 5; ++i) aFormulas_[i + 2] = content->formulas[i];
     const util::Value operacion(util::Symbol("OPERACION")), importe(util::Symbol("IMPORTE")),

@@ -325,10 +325,13 @@ void JGride::onDoubleClick(int button, tk::POINT at, std::uint32_t keys) {
         markers(at);
         return;
     }
-    if (siColEditable())
+    if (siColEditable()) {
         startEdit();
-    else
+    } else {
+        // The owner reads the clicked row: the source stands on its record.
+        if (servidor_) servidor_->goTo(aRecVista_[row]);
         owner_.gridDobleClick(nombreGrid_);
+    }
 }
 
 int JGride::colResArea(int x) {

@@ -187,11 +187,12 @@ TEST_F(TapeFile, AnyContentLoads) {
 
     writeTapeFile("99999999999999999999\r\n1e400\r\n\r\n\r\n\r\n\r\n\r\n");
     open();
-    EXPECT_EQ(calcu_->numDecimales(), 2147483647);
-    EXPECT_EQ(text(id::kDecimales), "D:2147483647");
-    EXPECT_EQ(calcu_->val2Str(1.0), "");
-    type("d");
+    // A decimals setting no key gives would hide every number: free decimals.
+    EXPECT_EQ(calcu_->numDecimales(), -1);
     EXPECT_EQ(text(id::kDecimales), "D:?");
+    EXPECT_EQ(calcu_->val2Str(1.0), "1");
+    type("d");
+    EXPECT_EQ(text(id::kDecimales), "D:0");
 }
 
 TEST_F(TapeFile, FailedRenameKeepsWhatIsThereAndStillCloses) {

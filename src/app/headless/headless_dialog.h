@@ -37,6 +37,7 @@ public:
     const std::vector<std::string>& icons() const { return icons_; }  // the template's, then those added
     bool pressEscape();          // the dialog's Esc: onClose, then end when allowed
     void closeBox() { pressEscape(); }
+    void paint() { handler_.onPainted(); }  // the window's paint
     int result() const { return result_; }
     Control* focused() const { return focused_; }
     void setFocused(Control* c) { focused_ = c; }

@@ -68,6 +68,10 @@ public:
         return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
     }
     void setRect(const RECT& r) override { widget_->setGeometry(r.left, r.top, r.width(), r.height()); }
+    RECT screenRect() const override {
+        const QPoint at = widget_->mapToGlobal(QPoint(0, 0));
+        return RECT{at.x(), at.y(), at.x() + widget_->width(), at.y() + widget_->height()};
+    }
 
     QWidget* widget() const { return widget_; }
 

@@ -29,6 +29,11 @@ void DialogWidget::closeEvent(QCloseEvent* e) {
     owner_.closeRequest();
 }
 
+void DialogWidget::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    owner_.painted();
+}
+
 void DialogWidget::reject() { owner_.closeRequest(); }
 
 QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)

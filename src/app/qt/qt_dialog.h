@@ -21,6 +21,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void reject() override;
 
 private:
@@ -53,6 +54,8 @@ public:
 
     // Esc, the close box and WM_CLOSE: ends the dialog when the handler allows.
     void closeRequest();
+    // The window has painted itself.
+    void painted() { handler_.onPainted(); }
     DialogWidget* widget() const { return widget_.get(); }
 
 private:

@@ -35,6 +35,9 @@ public:
     // Position and size in the parent's client pixels.
     virtual RECT rect() const = 0;
     virtual void setRect(const RECT& rect) = 0;
+    // Position and size in screen pixels; the parent's client pixels where
+    // the toolkit has no screen.
+    virtual RECT screenRect() const { return rect(); }
 
     // Messages to the control itself: a sent message is handled now and its
     // result returned; a posted one is handled after the current handler

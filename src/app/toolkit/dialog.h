@@ -23,6 +23,8 @@ public:
     virtual void onDefaultAction() {}
     // Messages sent or posted to the dialog itself.
     virtual std::optional<std::int64_t> onMessage(const Message& message) { return std::nullopt; }
+    // The window has painted itself (its EXPOSE): called after every paint.
+    virtual void onPainted() {}
 };
 
 class Dialog {

@@ -1,0 +1,112 @@
+// The calculator window on real Qt widgets (offscreen): a key press up to
+// the end of the repaint it causes, with a tape of 1,000 rows; and one paint
+// of the nine-row tape grid into an image.
+//   QT_QPA_PLATFORM=offscreen build/release/bench/window/window_bench
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/qt/qt_controls.h"
+#include "app/qt/qt_custom_control.h"
+#include "app/qt/qt_dialog.h"
+#include "app/qt/qt_toolkit.h"
+#include "app/start.h"
+#include "calc/ogrid_calculadora.h"
+#include "resources/calcu_ids.h"
+
+namespace {
+
+namespace id = zaro::resources::calcu;
+
+// A started calculator whose tape holds `rows` rows, in a folder of its own.
+class Calculator {
+public:
+    explicit Calculator(int rows) {
+        char pattern[] = "/tmp/zaro-bench-XXXXXX";
+        root_ = mkdtemp(pattern);
+        std::filesystem::create_directories(root_ / "Bin");
+        std::filesystem::create_directories(root_ / "Comun");
+        std::ofstream file(root_ / "Comun" / "Calcu.dat", std::ios::binary);
+        file << "-1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
+        for (int r = 1; r <= rows; ++r) file << "\r\n+\xB7" "1\xB7" << r;
+        file.close();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(root_ / "Bin");
+        zaro::tk::setToolkit(&toolkit_);
+        calculadora_ = zaro::app::start();
+        QTest::qWaitForWindowExposed(window());
+        QApplication::processEvents();
+    }
+    ~Calculator() {
+        calculadora_.reset();
+        zaro::tk::setToolkit(nullptr);
+        std::filesystem::current_path(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    QWidget* window() { return dynamic_cast<zaro::tk::qt::QtDialog&>(calculadora_->window()).widget(); }
+    QWidget* entry() {
+        return dynamic_cast<zaro::tk::qt::QtEdit&>(*calculadora_->window().control(id::kEntrada)).editWidget();
+    }
+    zaro::tk::qt::QtCustomControl& tape() {
+        return dynamic_cast<zaro::tk::qt::QtCustomControl&>(*calculadora_->window().control(id::kHistorico));
+    }
+    zaro::calc::OGridCalculadora& grid() {
+        return dynamic_cast<zaro::calc::OGridCalculadora&>(*tape().frame()->surface()->handler());
+    }
+    std::int64_t tapeRows() { return calculadora_->calcu().cinta().recCount(); }
+
+private:
+    std::filesystem::path root_, previous_;
+    zaro::tk::qt::QtToolkit toolkit_;
+    std::unique_ptr<zaro::app::Calculadora> calculadora_;
+};
+
+// "+" after a digit: a new tape row, the result and operation lines, the
+// entry line emptied and the tape grid repainted, all before the press returns.
+void BM_KeyPressToRepaint(benchmark::State& state) {
+    Calculator calculator(1000);
+    QTest::keyClick(calculator.entry(), Qt::Key_1);
+    for (auto _ : state) {
+        QTest::keyClick(calculator.entry(), Qt::Key_Plus);
+        QApplication::processEvents();  // the repaint requests the key left behind
+        calculator.tape().updateNow();
+        state.PauseTiming();
+        QTest::keyClick(calculator.entry(), Qt::Key_1);  // the next amount
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["tape_rows"] = static_cast<double>(calculator.tapeRows());
+}
+BENCHMARK(BM_KeyPressToRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->Iterations(200);
+
+// One EXPOSE of the nine-row tape grid, painted by the Qt canvas into an image.
+void BM_TapeGridExpose(benchmark::State& state) {
+    Calculator calculator(1000);
+    const zaro::tk::RECT client = calculator.tape().clientRect();
+    for (auto _ : state) {
+        QImage image = zaro::tk::qt::paintToImage(calculator.grid(), client.width(), client.height());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["rows"] = calculator.grid().filasLeidas();
+}
+BENCHMARK(BM_TapeGridExpose)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

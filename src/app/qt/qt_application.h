@@ -1,0 +1,23 @@
+// The program's QApplication: every event handler runs inside notify(), so
+// an unexpected exception from any of them is caught there, reported on
+// standard error and in a message box, and the program goes on.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <string_view>
+
+namespace zaro::tk::qt {
+
+class QtApplication : public QApplication {
+public:
+    QtApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Says that an unexpected error happened `where`: one line on standard error
+// and, when a QApplication exists, an error box. `error` may be null (an
+// exception that is not a std::exception).
+void reportUnexpected(std::string_view where, const std::exception* error);
+
+}  // namespace zaro::tk::qt

@@ -1,0 +1,78 @@
+#include "app/start.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/folders.h"
+#include "app/toolkit/toolkit.h"
+#include "dbf/db_server.h"
+#include "layout/datos_video.h"
+#include "params/rpargen.h"
+#include "resources/calcu_template.h"
+
+namespace zaro::app {
+namespace {
+
+void warn(const std::string& what) {
+    std::fprintf(stderr, "calculadora: %s\n", what.c_str());
+    std::fflush(stderr);
+}
+
+std::string describe(const dbf::DbError& error) {
+    std::string text = error.fileName.empty() ? std::string("a table") : error.fileName;
+    text += ": ";
+    text += error.description.empty() ? std::string("cannot be read") : error.description;
+    return text;
+}
+
+bool failed(const dbf::DbError& error) { return error.genCode != dbf::GenCode::kNone; }
+
+void makeSharedFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) warn("cannot create the shared folder " + folder.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+Calculadora::Calculadora(std::unique_ptr<calc::Calcu> calcu, std::unique_ptr<tk::Dialog> window)
+    : window_(std::move(window)), calcu_(std::move(calcu)) {}
+
+Calculadora::~Calculadora() {
+    if (window_ && window_->isOpen()) window_->end(tk::IDCANCEL);
+    calcu_.reset();
+    window_.reset();
+}
+
+std::unique_ptr<Calculadora> start() {
+    dbf::setDefaultExclusive(true);
+    dbf::setDefaultDriver("DBFCDX");
+    setTableFileDefaults();
+
+    setFolders(workingFolderText());
+    const std::filesystem::path shared(carpetaComun());
+    makeSharedFolder(shared);
+
+    params::RParGen parameters;
+    parameters.leer(shared);
+    // A missing "Pargen" is the usual case: the defaults stand.
+    if (failed(parameters.lastError()) && parameters.lastError().osCode != ENOENT)
+        warn("general parameters not read, defaults used: " + describe(parameters.lastError()));
+
+    layout::setVideo(std::make_unique<layout::DatosVideo>(shared / "video"));
+    if (failed(layout::video()->lastError()))
+        warn("layout table not usable: " + describe(layout::video()->lastError()));
+
+    setNumberSeparators();
+
+    auto calcu = std::make_unique<calc::Calcu>(shared, nullptr);
+    auto window = tk::toolkit().createDialog(resources::calcuTemplate(), *calcu);
+    auto program = std::make_unique<Calculadora>(std::move(calcu), std::move(window));
+    program->window().show();
+    return program;
+}
+
+}  // namespace zaro::app
