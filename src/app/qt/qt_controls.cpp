@@ -76,9 +76,9 @@ template class QtControl<CustomControl>;
 void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi) {
     const FontSpec& f = t.font;
     if (!f.face.empty() || f.pointSize > 0 || f.bold || f.italic) {
-        FontSpec spec = f;
-        if (spec.face.empty()) spec.face = dialogFont.family().toStdString();
-        LogFont lf = toLogFont(spec, dpi);
+        FontSpec full = f;
+        if (full.face.empty()) full.face = dialogFont.family().toStdString();
+        LogFont lf = toLogFont(full, dpi);
         if (f.pointSize <= 0) lf.height = -dialogFont.pixelSize();
         w->setFont(toQFont(lf));
     }

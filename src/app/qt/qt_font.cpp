@@ -55,12 +55,12 @@ QFont toQFont(const FontHandle& font, const QFont& fallback) {
     return font ? toQFont(font->logFont) : fallback;
 }
 
-LogFont toLogFont(const FontSpec& spec, int dpi) {
+LogFont toLogFont(const FontSpec& font, int dpi) {
     LogFont lf;
-    lf.faceName = spec.face;
-    lf.height = spec.pointSize > 0 ? -pointsToPixels(spec.pointSize, dpi) : 0;
-    lf.weight = spec.bold ? FW_BOLD : FW_NORMAL;
-    lf.italic = spec.italic ? 255 : 0;
+    lf.faceName = font.face;
+    lf.height = font.pointSize > 0 ? -pointsToPixels(font.pointSize, dpi) : 0;
+    lf.weight = font.bold ? FW_BOLD : FW_NORMAL;
+    lf.italic = font.italic ? 255 : 0;
     return lf;
 }
 

@@ -15,7 +15,7 @@ QFont toQFont(const LogFont& logFont);
 QFont toQFont(const FontHandle& font, const QFont& fallback);
 // A template font at `dpi`: its point size becomes a character height of
 // MulDiv(points, dpi, 72) pixels.
-LogFont toLogFont(const FontSpec& spec, int dpi);
+LogFont toLogFont(const FontSpec& font, int dpi);
 
 // The dialog units of a dialog font of `pixelSize` character height.
 // When the face is installed they are measured as Windows does: the width is
