@@ -7,6 +7,7 @@
 #include <string>
 
 #include "util/number_format.h"
+#include "util/picture_number.h"
 #include "util/settings.h"
 #include "util/text.h"
 
@@ -65,13 +66,6 @@ std::string groupDigitsTight(std::string_view digits, bool negative) {
     return std::string(buf, n);
 }
 
-// The same, right-aligned in the picture's width; "*" when it does not fit.
-std::string groupDigits(std::string_view digits, bool negative) {
-    const std::string tight = groupDigitsTight(digits, negative);
-    if (tight.empty()) return std::string(kPictureWidth, '*');
-    return std::string(kPictureWidth - tight.size(), ' ') + tight;
-}
-
 std::string grouped(const util::Value& v) {
     if (const auto whole = wholeValue(v)) {
         const std::string tight = groupDigitsTight(integerDigits(*whole), *whole < 0);
@@ -81,14 +75,7 @@ std::string grouped(const util::Value& v) {
 }
 }  // namespace
 
-std::string formatWholeGrouped(double x) {
-    // Rounded to a whole number, halves away from zero.
-    const std::string whole = util::formatNumber(x, 40, 0);
-    const std::string_view digits = util::trim(whole);
-    if (digits.empty() || digits[0] == '*') return std::string(kPictureWidth, '*');
-    const bool negative = digits[0] == '-';
-    return groupDigits(negative ? digits.substr(1) : digits, negative);
-}
+std::string formatWholeGrouped(double x) { return util::formatPictureNumber(x, kPicNumero); }
 
 util::Value cellContent(const util::Value& value, int kind) {
     switch (kind) {

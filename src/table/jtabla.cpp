@@ -104,12 +104,18 @@ List JTabla::copyOfRow(std::int64_t position) const {
     return std::make_shared<ValueList>(template_);
 }
 
+// A buffer no field write has touched still holds the stored row, so moving
+// off it needs no copy back.
 void JTabla::writeBack() {
-    if (eof_ || recNo_ < 1 || recNo_ > static_cast<std::int64_t>(rows_->size())) return;
+    if (!bufferChanged_ || eof_ || recNo_ < 1 || recNo_ > static_cast<std::int64_t>(rows_->size())) return;
     (*rows_)[static_cast<std::size_t>(recNo_ - 1)] = Value(std::make_shared<ValueList>(*buffer_));
+    bufferChanged_ = false;
 }
 
-void JTabla::loadRow(std::int64_t position) { buffer_ = copyOfRow(position); }
+void JTabla::loadRow(std::int64_t position) {
+    buffer_ = copyOfRow(position);
+    bufferChanged_ = false;
+}
 
 bool JTabla::commit() {
     writeBack();
@@ -134,6 +140,7 @@ bool JTabla::append() {
     recNo_ = rowCount_;
     eof_ = bof_ = false;
     buffer_ = std::make_shared<ValueList>(template_);
+    bufferChanged_ = false;
     return true;
 }
 
@@ -255,6 +262,7 @@ Value JTabla::fieldPut(const Value& field, const Value& value) {
     const auto i = static_cast<std::size_t>(pos - 1);
     if (buffer_->size() <= i) buffer_->resize(i + 1);
     (*buffer_)[i] = value;
+    bufferChanged_ = true;
     return value;
 }
 

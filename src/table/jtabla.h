@@ -100,6 +100,7 @@ private:
     bool eof_ = false;
     bool bof_ = false;
     util::List buffer_;
+    bool bufferChanged_ = false;  // a field write since the row was loaded
     util::ValueList template_;
 };
 

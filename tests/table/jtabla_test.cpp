@@ -113,6 +113,17 @@ TEST(JTabla, PutThenMoveWritesBack) {
     EXPECT_EQ(firstOf(rows, 1), "y");
 }
 
+TEST(JTabla, MovingOffAnUnwrittenRowLeavesTheCreatorsEditAlone) {
+    auto rows = rowsOf({"a", "b"});
+    JTabla t(tapeStructure(), rows);
+    t.goTo(2);
+    (*rows)[1] = Value::makeList({"z", "", ""});  // the creator's own edit
+    t.goTop();
+    EXPECT_EQ(firstOf(rows, 1), "z");
+    t.goTo(2);
+    EXPECT_EQ(t.fieldGet(1), Value("z"));
+}
+
 TEST(JTabla, GotoOutsideTheRows) {
     JTabla t(tapeStructure(), rowsOf({"a", "b", "c"}));
     t.goTo(9);
