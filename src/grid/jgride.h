@@ -185,7 +185,9 @@ public:
 protected:
     static bool validRow(int row) { return row >= 1 && row <= kMaxPageRows; }
     int vScrollWidth() const;
-    int controlWidth() const { return control_.clientRect().width(); }
+    // The control's own width, border and scroll bar included: the width
+    // rules subtract the scroll bar themselves.
+    int controlWidth() const { return control_.rect().width(); }
     int controlHeight() const { return control_.clientRect().height(); }
     void takeFocus();
     void invalidateAll() { control_.invalidate(nullptr); }
