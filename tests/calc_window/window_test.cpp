@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QTimer>
 #include <stdexcept>
 
@@ -50,6 +51,10 @@ TEST_F(CalculatorWindow, TypingFillsTheTapeTheResultLineAndTheGrid) {
     const QColor plainRow = image.pixelColor(3, 6 * rowHeight + rowHeight / 2);   // row 7: "4 = 19"
     EXPECT_EQ(resultRow, QColor(226, 230, 226));
     EXPECT_NE(plainRow, QColor(226, 230, 226));
+
+    // A picture of the window with its tape, in the build tree.
+    const QString picture = QCoreApplication::applicationDirPath() + "/calculator_window.png";
+    EXPECT_TRUE(dialog().widget()->grab().save(picture, "PNG"));
 }
 
 TEST_F(CalculatorWindow, NumericKeypadActsLikeTheMainKeys) {
