@@ -422,26 +422,18 @@ bool DbServer::append() {
     return true;
 }
 
-bool DbServer::deleteRecord() {
-    if (!requireWritable("DELETE")) return false;
-    Table& t = *table_;
-    if (t.eof) return fail(GenCode::kArgument, "no current record", "DELETE");
-    std::string before = t.record;
-    t.record[0] = '*';
-    if (!updateKeys(before, -1)) {
-        t.record = before;
-        return false;
-    }
-    t.recordDirty = true;
-    return true;
-}
+bool DbServer::deleteRecord() { return setDeletedFlag('*', "DELETE"); }
 
-bool DbServer::recall() {
-    if (!requireWritable("RECALL")) return false;
+bool DbServer::recall() { return setDeletedFlag(' ', "RECALL"); }
+
+// Marks the current record deleted ('*') or not (' '), keeping the orders in
+// step; a key that cannot be updated leaves the record as it was.
+bool DbServer::setDeletedFlag(char flag, const char* operation) {
+    if (!requireWritable(operation)) return false;
     Table& t = *table_;
-    if (t.eof) return fail(GenCode::kArgument, "no current record", "RECALL");
+    if (t.eof) return fail(GenCode::kArgument, "no current record", operation);
     std::string before = t.record;
-    t.record[0] = ' ';
+    t.record[0] = flag;
     if (!updateKeys(before, -1)) {
         t.record = before;
         return false;

@@ -181,6 +181,7 @@ private:
     bool fail(GenCode code, std::string description, std::string operation, std::uint32_t osCode = 0,
               const std::filesystem::path* file = nullptr);
     bool requireOpen(const char* operation);
+    bool setDeletedFlag(char flag, const char* operation);
     bool requireWritable(const char* operation);
     bool open(const std::filesystem::path& file, ShareMode share, bool readOnly);
     bool openMemo();
