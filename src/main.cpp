@@ -2,9 +2,9 @@
 #include <QIcon>
 #include <exception>
 
-#include "app/qt/qt_application.h"
-#include "app/qt/qt_dialog.h"
-#include "app/qt/qt_toolkit.h"
+#include "toolkit/qt/qt_application.h"
+#include "toolkit/qt/qt_dialog.h"
+#include "toolkit/qt/qt_toolkit.h"
 #include "app/start.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <string>
 
-#include "app/qt/qt_custom_control.h"
+#include "toolkit/qt/qt_custom_control.h"
 
 namespace {
 

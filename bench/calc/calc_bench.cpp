@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_dialog.h"
 #include "calc/calcu.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_dialog.h"
 #include "grid/cell_text.h"
 #include "grid/jgride.h"
 #include "vector_source.h"

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "app/qt/qt_controls.h"
-#include "app/qt/qt_custom_control.h"
-#include "app/qt/qt_dialog.h"
-#include "app/qt/qt_toolkit.h"
+#include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_custom_control.h"
+#include "toolkit/qt/qt_dialog.h"
+#include "toolkit/qt/qt_toolkit.h"
 #include "app/start.h"
 #include "calc/ogrid_calculadora.h"
 #include "resources/calcu_ids.h"

@@ -1,5 +1,7 @@
 #include "app/folders.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -13,10 +15,6 @@ std::string& base() {
 }
 std::string& shared() {
     static std::string value;
-    return value;
-}
-TableFileDefaults& defaults() {
-    static TableFileDefaults value;
     return value;
 }
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -45,16 +43,38 @@ std::string sharedFolderOf(std::string_view workingFolder) { return baseFolderOf
 const std::string& carpetaBase() { return base(); }
 const std::string& carpetaComun() { return shared(); }
 
-void setFolders(std::string_view workingFolder) {
-    base() = baseFolderOf(workingFolder);
-    shared() = sharedFolderOf(workingFolder);
+bool isBinFolder(std::string_view workingFolder) {
+    std::string_view folder = workingFolder;
+    while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+    const std::size_t slash = folder.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+    return last.size() == 3 && std::tolower(static_cast<unsigned char>(last[0])) == 'b' &&
+           std::tolower(static_cast<unsigned char>(last[1])) == 'i' &&
+           std::tolower(static_cast<unsigned char>(last[2])) == 'n';
 }
 
-const TableFileDefaults& tableFileDefaults() { return defaults(); }
+std::string userDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string dataHome;
+    if (xdg != nullptr && xdg[0] == '/') {
+        dataHome = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        dataHome = std::string(home != nullptr ? home : "") + "/.local/share";
+    }
+    if (dataHome.back() != '/') dataHome += '/';
+    return dataHome + "calculadora/";
+}
 
-void setTableFileDefaults() {
-    defaults().exclusive = true;
-    defaults().driver = "DBFCDX";
+void setFolders(std::string_view workingFolder, std::string_view userData) {
+    if (isBinFolder(workingFolder)) {
+        base() = baseFolderOf(workingFolder);
+        shared() = sharedFolderOf(workingFolder);
+    } else {
+        base() = std::string(userData);
+        if (!base().empty() && base().back() != '/') base() += '/';
+        shared() = base() + "Comun/";
+    }
 }
 
 void setNumberSeparators() { util::setSeparators(util::NumberSeparators{'.', ','}); }

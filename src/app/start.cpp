@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "app/folders.h"
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "dbf/db_server.h"
+#include "dbserver/notices.h"
+#include "dialogs/message_boxes.h"
 #include "layout/datos_video.h"
 #include "params/rpargen.h"
 #include "resources/calcu_template.h"
@@ -50,9 +52,9 @@ Calculadora::~Calculadora() {
 std::unique_ptr<Calculadora> start() {
     dbf::setDefaultExclusive(true);
     dbf::setDefaultDriver("DBFCDX");
-    setTableFileDefaults();
+    dbserver::setNoticeSink([](std::string_view text) { (void)dialogs::mensaje(nullptr, text); });
 
-    setFolders(workingFolderText());
+    setFolders(workingFolderText(), userDataFolder());
     const std::filesystem::path shared(carpetaComun());
     makeSharedFolder(shared);
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/toolkit/dialog.h"
+#include "toolkit/dialog.h"
 #include "calc/calcu.h"
 
 namespace zaro::app {

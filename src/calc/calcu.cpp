@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "calc/number_helpers.h"
 #include "calc/ogrid_calculadora.h"
 #include "resources/calcu_ids.h"

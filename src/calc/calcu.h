@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "app/toolkit/dialog.h"
+#include "toolkit/dialog.h"
 #include "calc/osle_calculadora.h"
 #include "calc/tape_file.h"
 #include "calc/tape_view.h"

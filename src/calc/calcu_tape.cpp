@@ -1,7 +1,7 @@
 // The tape table, its file "Calcu.dat" and the clipboard.
 #include <system_error>
 
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "calc/calcu.h"
 #include "calc/tape_file.h"
 #include "util/number_format.h"

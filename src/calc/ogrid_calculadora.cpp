@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace zaro::calc {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/toolkit/control.h"
+#include "toolkit/control.h"
 
 namespace zaro::calc {
 

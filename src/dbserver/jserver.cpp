@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialogs/message_boxes.h"
+#include "dbserver/notices.h"
 #include "util/text.h"
 
 namespace zaro::dbserver {
@@ -57,7 +57,7 @@ void JServer::setOrderDefinitions(std::vector<OrderDefinition> orders, int build
 }
 
 int JServer::wrongKindOfOrder(const util::Value& order) {
-    dialogs::mensaje(nullptr, "SetOrder : Algo no esta bien procesando " + alias() + "\r" +
+    notify("SetOrder : Algo no esta bien procesando " + alias() + "\r" +
                                   "Se trata de pasar un tipo : " + std::string(1, order.typeLetter()));
     return 0;
 }
@@ -71,7 +71,7 @@ util::Value JServer::setOrder(const util::Value& order) {
         if (it != orders_.end()) {
             number = static_cast<int>(it - orders_.begin()) + 1;
         } else {
-            dialogs::mensaje(nullptr, "No existe el orden " + name + " en el fichero " + alias());
+            notify("No existe el orden " + name + " en el fichero " + alias());
         }
     } else if (order.isNumber()) {
         number = static_cast<int>(order.integer());

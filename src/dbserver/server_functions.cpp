@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "dbserver/jserver.h"
-#include "dialogs/message_boxes.h"
+#include "dbserver/notices.h"
 #include "util/text.h"
 
 namespace zaro::dbserver {
@@ -29,13 +29,13 @@ bool sideFileExists(const std::string& base, std::string_view lowerExtension) {
 }
 
 void showOpenError(std::string_view name, std::string_view reason) {
-    dialogs::mensaje(nullptr, "Error abriendo : " + std::string(name) + "\r\n" + std::string(reason));
+    notify("Error abriendo : " + std::string(name) + "\r\n" + std::string(reason));
 }
 
 }  // namespace
 
 dbf::DbServer& muestraEstado(dbf::DbServer& server) {
-    dialogs::mensaje(nullptr, "Estado de " + server.alias() + "\r" +                       //
+    notify("Estado de " + server.alias() + "\r" +                       //
                                   "Recno : " + std::to_string(server.recNo()) + "\r" +     //
                                   "Deleted : " + yesNo(server.deleted()) + "\r" +          //
                                   "EOF : " + yesNo(server.eof()) + "\r" +                  //

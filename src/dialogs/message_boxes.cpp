@@ -1,6 +1,6 @@
 #include "dialogs/message_boxes.h"
 
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace zaro::dialogs {
 namespace {

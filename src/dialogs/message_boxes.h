@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/toolkit/dialog.h"
+#include "toolkit/dialog.h"
 
 namespace zaro::dialogs {
 

@@ -1,6 +1,6 @@
 #include "grid/grid_messages.h"
 
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace zaro::grid {
 

@@ -1,7 +1,7 @@
 // Two message helpers the grid hands a typed character to a new editor with.
 #pragma once
 
-#include "app/toolkit/control.h"
+#include "toolkit/control.h"
 
 namespace zaro::grid {
 

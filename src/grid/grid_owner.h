@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "app/toolkit/types.h"
+#include "toolkit/types.h"
 #include "util/symbol.h"
 #include "util/value.h"
 

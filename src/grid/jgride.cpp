@@ -1,9 +1,9 @@
 // JGride: construction, columns, configuration and fonts.
 #include "grid/jgride.h"
 
-#include "app/grid_defaults.h"
-#include "app/load_win_font.h"
-#include "app/toolkit/toolkit.h"
+#include "grid/grid_defaults.h"
+#include "grid/load_win_font.h"
+#include "toolkit/toolkit.h"
 #include "grid/cell_text.h"
 #include "grid/vt_dark_color.h"
 
@@ -15,7 +15,7 @@ constexpr const char* kMeasureText = "pWHX123IiL";
 JGride::JGride(tk::CustomControl& control, GridOwner& owner, util::Symbol name)
     : control_(control), owner_(owner), nombreGrid_(name) {
     control_.setHandler(this);
-    const app::QobConfDefecto& d = app::defectosGrid();
+    const QobConfDefecto& d = defectosGrid();
     assignFont(d.tipoLetra, d.tamLetra, d.siNegrita, d.siCursiva);
     colorTexto_ = d.colorTexto;
     colorFondo_ = d.colorFondo;
@@ -60,7 +60,7 @@ JGride& JGride::siEditableAutomatico() {
 
 tk::FontHandle JGride::assignFont(std::string_view face, int points, bool bold, bool italic) {
     const int h = tk::pointsToPixels(points, tk::toolkit().logPixelsY());
-    font_ = app::loadWinFont(face, -h, bold, italic, false);
+    font_ = loadWinFont(face, -h, bold, italic, false);
     return font_;
 }
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/toolkit/control.h"
+#include "toolkit/control.h"
 #include "grid/grid_field.h"
 #include "grid/grid_owner.h"
 #include "grid/slot_cache.h"

@@ -1,7 +1,7 @@
 // JGride: keys, wheel, scroll bar, mouse, header drags and focus.
 #include <algorithm>
 
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "grid/jgride.h"
 #include "grid/vt_dark_color.h"
 

@@ -1,7 +1,7 @@
 // Darkening a colour by a percentage, for the grid's lines.
 #pragma once
 
-#include "app/toolkit/types.h"
+#include "toolkit/types.h"
 
 namespace zaro::grid {
 

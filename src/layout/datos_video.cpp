@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "dbserver/table_file_name.h"
 #include "util/number_format.h"
 #include "util/number_helpers.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/toolkit/dialog.h"
+#include "toolkit/dialog.h"
 #include "dbf/db_server.h"
 #include "layout/window_position.h"
 

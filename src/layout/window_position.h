@@ -2,7 +2,7 @@
 // height}, and keeping its top-left corner on the screen.
 #pragma once
 
-#include "app/toolkit/dialog.h"
+#include "toolkit/dialog.h"
 
 namespace zaro::layout {
 

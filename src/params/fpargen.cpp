@@ -1,6 +1,5 @@
 #include "params/fpargen.h"
 
-#include "app/folders.h"
 #include "dbserver/table_file_name.h"
 #include "util/text.h"
 
@@ -15,7 +14,6 @@ FParGen::FParGen(const std::filesystem::path& sharedFolder, bool readOnly)
     setOrderDefinitions({}, 0);
 }
 
-FParGen::FParGen() : FParGen(std::filesystem::path(app::carpetaComun())) {}
 
 std::string FParGen::text(const char* field) { return fieldGet(util::Value(field)).text(); }
 bool FParGen::logical(const char* field) { return fieldGet(util::Value(field)).logical(); }

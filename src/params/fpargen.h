@@ -17,7 +17,6 @@ class FParGen : public dbserver::JServer {
 public:
     // Opens "Pargen.dbf" (any case) in `sharedFolder`.
     explicit FParGen(const std::filesystem::path& sharedFolder, bool readOnly = false);
-    FParGen();  // in the process's shared folder
 
     static std::filesystem::path tableFile(const std::filesystem::path& sharedFolder);
 

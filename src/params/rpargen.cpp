@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "app/folders.h"
-#include "app/pick_result.h"
+#include "util/pick_result.h"
 #include "params/fpargen.h"
 #include "util/currency.h"
 #include "util/number_format.h"
@@ -51,7 +50,6 @@ RParGen& RParGen::leer(const std::filesystem::path& sharedFolder) {
     return *this;
 }
 
-RParGen& RParGen::leer() { return leer(std::filesystem::path(app::carpetaComun())); }
 
 RParGen& RParGen::comandosLeer(std::string_view text) {
     commands_.clear();
@@ -135,7 +133,7 @@ bool RParGen::buscarClaveEtiqueta(std::string_view name) const {
         if (util::isEmptyText(value)) continue;
         if (util::upper(std::string_view(value).substr(0, std::min(name.size(), value.size()))) != name) continue;
         const std::string picked = name.size() + 1 < value.size() ? value.substr(name.size() + 1) : std::string();
-        app::grResultado() = util::Value::makeList({util::Value(picked)});
+        util::grResultado() = util::Value::makeList({util::Value(picked)});
         return true;
     }
     return false;

@@ -54,7 +54,6 @@ public:
     // them, "Pesetas", "Euros" and 166.386 standing in for missing ones. A
     // table that cannot be opened or read leaves its error in lastError().
     RParGen& leer(const std::filesystem::path& sharedFolder);
-    RParGen& leer();  // in the process's shared folder
 
     // Replaces the command list with the commands of `text`.
     RParGen& comandosLeer(std::string_view text);

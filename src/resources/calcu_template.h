@@ -1,7 +1,7 @@
 // The dialog template "CALCU": the calculator window's 47 controls.
 #pragma once
 
-#include "app/toolkit/dialog_template.h"
+#include "toolkit/dialog_template.h"
 
 namespace zaro::resources {
 

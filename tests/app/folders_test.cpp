@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "util/settings.h"
@@ -33,10 +34,41 @@ TEST(Folders, SharedFolderIsTheWorkingFolderLessFourCharactersAndComun) {
 }
 
 TEST(Folders, SetFoldersKeepsBothValuesAndTheTapeFileLivesInTheSharedOne) {
-    setFolders("/Suite/Bin/");
+    setFolders("/Suite/Bin/", "/home/ana/.local/share/calculadora/");
     EXPECT_EQ(carpetaBase(), "/Suite/");
     EXPECT_EQ(carpetaComun(), "/Suite/Comun/");
     EXPECT_EQ(carpetaComun() + "Calcu.dat", "/Suite/Comun/Calcu.dat");
+}
+
+TEST(Folders, StartedOutsideABinFolderTheUserDataFolderIsShared) {
+    struct Case {
+        const char* working;
+        const char* shared;
+    };
+    const Case cases[] = {
+        {"/home/ana/", "/data/calculadora/Comun/"},  // not "/homeComun/"
+        {"/home/ana/proyectos/", "/data/calculadora/Comun/"},
+        {"/opt/Suite/BIN/", "/opt/Suite/Comun/"},
+        {"/opt/Suite/bin/", "/opt/Suite/Comun/"},
+        {"/opt/Cabin/", "/data/calculadora/Comun/"},
+        {"/", "/data/calculadora/Comun/"},
+    };
+    for (const Case& c : cases) {
+        setFolders(c.working, "/data/calculadora/");
+        EXPECT_EQ(carpetaComun(), c.shared) << c.working;
+    }
+}
+
+TEST(Folders, UserDataFolderFollowsXdgDataHome) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedText = saved != nullptr ? saved : "";
+    ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    EXPECT_EQ(userDataFolder(), "/xdg/data/calculadora/");
+    ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    ::setenv("HOME", std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/root", 1);
+    EXPECT_EQ(userDataFolder(), std::string(std::getenv("HOME")) + "/.local/share/calculadora/");
+    if (saved != nullptr) ::setenv("XDG_DATA_HOME", savedText.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST(Folders, WorkingFolderIsTheCurrentFolderWithATrailingSlash) {
@@ -47,9 +79,6 @@ TEST(Folders, WorkingFolderIsTheCurrentFolderWithATrailingSlash) {
 }
 
 TEST(Folders, StartSettings) {
-    setTableFileDefaults();
-    EXPECT_TRUE(tableFileDefaults().exclusive);
-    EXPECT_EQ(tableFileDefaults().driver, "DBFCDX");
     util::setSeparators(util::NumberSeparators{',', '.'});
     setNumberSeparators();
     EXPECT_EQ(util::separators().thousands, '.');

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/temp_folder.h"
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_dialog.h"
 #include "calc/calcu.h"
 #include "layout/datos_video.h"
 #include "resources/calcu_template.h"

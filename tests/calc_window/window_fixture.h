@@ -16,11 +16,11 @@
 #include <string>
 
 #include "../support/temp_folder.h"
-#include "app/qt/qt_application.h"
-#include "app/qt/qt_controls.h"
-#include "app/qt/qt_custom_control.h"
-#include "app/qt/qt_dialog.h"
-#include "app/qt/qt_toolkit.h"
+#include "toolkit/qt/qt_application.h"
+#include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_custom_control.h"
+#include "toolkit/qt/qt_dialog.h"
+#include "toolkit/qt/qt_toolkit.h"
 #include "app/start.h"
 #include "util/text.h"
 #include "calc/ogrid_calculadora.h"

@@ -78,7 +78,7 @@ TEST_F(JServerTest, SetOrderByLowerCaseNameRemembersAndPopOrderGoesBack) {
     EXPECT_TRUE(server.siOrdenCambiado());
     EXPECT_EQ(server.ordenRecordado(), 0);
     EXPECT_EQ(server.registroRecordado(), 3);
-    EXPECT_TRUE(toolkit_.shown.empty());
+    EXPECT_TRUE(notices_.empty());
 
     server.popOrder();
     EXPECT_EQ(server.indexOrd(), 0);
@@ -112,8 +112,7 @@ TEST_F(JServerTest, UnknownNameOrWrongKindShowsMessageAndSelectsRecordOrder) {
     server.setOrder(Value(true));
     EXPECT_EQ(server.indexOrd(), 0);
     EXPECT_EQ(lastMessage(), "SetOrder : Algo no esta bien procesando PEOPLE\rSe trata de pasar un tipo : L");
-    EXPECT_EQ(toolkit_.shown.size(), 2u);
-    EXPECT_EQ(toolkit_.shown.back().caption, "Informaci\xF3n");
+    EXPECT_EQ(notices_.size(), 2u);
 }
 
 TEST_F(JServerTest, PonOrdenLetsTheEngineResolveNames) {
@@ -122,7 +121,7 @@ TEST_F(JServerTest, PonOrdenLetsTheEngineResolveNames) {
     server.ponOrden(Value("Nombre"));
     EXPECT_EQ(server.indexOrd(), 1);
     EXPECT_TRUE(server.siOrdenCambiado());
-    EXPECT_TRUE(toolkit_.shown.empty());
+    EXPECT_TRUE(notices_.empty());
     server.ponOrden(Value(1));  // the order in force
     EXPECT_FALSE(server.siOrdenCambiado());
 }

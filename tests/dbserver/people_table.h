@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/headless/headless_dialog.h"
+#include <vector>
+
 #include "dbserver/jserver.h"
+#include "dbserver/notices.h"
 #include "support/temp_folder.h"
 
 namespace zaro::dbserver {
@@ -30,7 +32,7 @@ public:
 class PeopleTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        tk::setToolkit(&toolkit_);
+        setNoticeSink([this](std::string_view text) { notices_.emplace_back(text); });
         ASSERT_FALSE(folder_.path().empty());
         file_ = folder_ / "people.dbf";
         ASSERT_TRUE(dbf::DbServer::createTable(file_, peopleStructure()));
@@ -47,11 +49,11 @@ protected:
         }
         ASSERT_TRUE(server.close());
     }
-    void TearDown() override { tk::setToolkit(nullptr); }
+    void TearDown() override { setNoticeSink(nullptr); }
 
-    std::string lastMessage() const { return toolkit_.shown.empty() ? std::string() : toolkit_.shown.back().text; }
+    std::string lastMessage() const { return notices_.empty() ? std::string() : notices_.back(); }
 
-    tk::headless::HeadlessToolkit toolkit_;
+    std::vector<std::string> notices_;  // what the table helpers told the user
     testsupport::TempFolder folder_;
     std::filesystem::path file_;
 };

@@ -88,7 +88,7 @@ TEST_F(ServerFunctions, AbreDbfChoosesTheDriverOfTheTablesFiles) {
         EXPECT_EQ(server->driver(), c.driver) << c.name;
         EXPECT_EQ(server->recCount(), std::string(c.name) == "people.dbf" ? 4 : 0);
     }
-    EXPECT_TRUE(toolkit_.shown.empty());
+    EXPECT_TRUE(notices_.empty());
 }
 
 TEST_F(ServerFunctions, AbreDbfRefusesNamesThatAreNotDbfTablesWithoutMessage) {
@@ -96,7 +96,7 @@ TEST_F(ServerFunctions, AbreDbfRefusesNamesThatAreNotDbfTablesWithoutMessage) {
     std::filesystem::copy_file(file_, folder_ / "peopledbf");
     for (const std::string& name : {(folder_ / "people.txt").string(), (folder_ / "peopledbf").string(), std::string("")})
         EXPECT_EQ(abreDbf(name), nullptr) << name;
-    EXPECT_TRUE(toolkit_.shown.empty());
+    EXPECT_TRUE(notices_.empty());
 }
 
 TEST_F(ServerFunctions, AbreDbfReportsAMissingFile) {
@@ -111,7 +111,7 @@ TEST_F(ServerFunctions, AbreDbfReportsADamagedTableWithTheEnginesError) {
     dbf::DbError error;
     EXPECT_EQ(abreDbf(damaged.string(), &error), nullptr);
     EXPECT_NE(error.genCode, dbf::GenCode::kNone);
-    ASSERT_EQ(toolkit_.shown.size(), 1u);
+    ASSERT_EQ(notices_.size(), 1u);
     EXPECT_EQ(lastMessage().rfind("Error abriendo : " + damaged.string() + "\r\n", 0), 0u) << lastMessage();
     EXPECT_NE(lastMessage(), "Error abriendo : " + damaged.string() + "\r\n");
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_dialog.h"
 
 namespace zaro::dialogs {
 namespace {

@@ -2,9 +2,9 @@
 // the recording canvas's XOR record.
 #include <gtest/gtest.h>
 
-#include "app/grid_defaults.h"
-#include "app/headless/recording_canvas.h"
-#include "app/load_win_font.h"
+#include "grid/grid_defaults.h"
+#include "toolkit/headless/recording_canvas.h"
+#include "grid/load_win_font.h"
 #include "grid/cell_text.h"
 #include "grid/vt_dark_color.h"
 #include "grid_fixture.h"
@@ -15,7 +15,7 @@ namespace {
 using tk::rgb;
 
 TEST(GridDefaults, PorDefectoFillsEveryMember) {
-    app::QobConfDefecto d;
+    QobConfDefecto d;
     d.porDefecto();
     EXPECT_EQ(d.colorTexto, rgb(64, 0, 0));
     EXPECT_EQ(d.colorFondo, rgb(255, 255, 255));
@@ -38,13 +38,13 @@ TEST(GridDefaults, PorDefectoFillsEveryMember) {
 }
 
 TEST(LoadWinFont, FillsTheFontRecordFromItsArguments) {
-    const auto courier = app::loadWinFont("Courier", -12, false, false, false);
+    const auto courier = loadWinFont("Courier", -12, false, false, false);
     ASSERT_TRUE(courier);
     EXPECT_EQ(courier->logFont, (tk::LogFont{-12, 0, 0, 0, tk::FW_NORMAL, 0, 0, 0, "Courier"}));
-    const auto styled = app::loadWinFont("Arial", 20, true, true, true);
+    const auto styled = loadWinFont("Arial", 20, true, true, true);
     EXPECT_EQ(styled->logFont, (tk::LogFont{20, 0, 0, 0, tk::FW_BOLD, 255, 255, 0, "Arial"}));
     const std::string longFace(40, 'F');
-    EXPECT_EQ(app::loadWinFont(longFace, -8, false, false, false)->logFont.faceName, std::string(31, 'F'));
+    EXPECT_EQ(loadWinFont(longFace, -8, false, false, false)->logFont.faceName, std::string(31, 'F'));
 }
 
 TEST(VtDarkColor, DarkensEachComponentRoundingHalvesUp) {
@@ -113,7 +113,7 @@ TEST_F(GridDefaultsTest, EveryGridStartsFromTheSharedDefaults) {
     make(3, 300, 200);
     grid->setTamFila(20);
     grid->setColorTexto(rgb(1, 1, 1));
-    EXPECT_TRUE(app::defectosGridCreated());
+    EXPECT_TRUE(defectosGridCreated());
     for (int i = 0; i < 9; ++i) {
         auto c = std::make_unique<HeadlessCustomControl>(*dialog, 200 + i, tk::RECT{0, 0, 100, 100});
         JGride later(*c, owner, util::Symbol("OTRO"));
@@ -126,7 +126,7 @@ TEST_F(GridDefaultsTest, EveryGridStartsFromTheSharedDefaults) {
         // 8 points at 96 dpi: a character height of 11 pixels.
         EXPECT_EQ(later.font()->logFont, (tk::LogFont{-11, 0, 0, 0, tk::FW_NORMAL, 0, 0, 0, "MS Sans Serif"}));
     }
-    EXPECT_EQ(app::defectosGrid().alturaLinea, 18);
+    EXPECT_EQ(defectosGrid().alturaLinea, 18);
 }
 
 }  // namespace

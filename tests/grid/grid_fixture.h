@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/headless_custom_control.h"
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_custom_control.h"
+#include "toolkit/headless/headless_dialog.h"
 #include "grid/cell_text.h"
 #include "grid/jgride.h"
 #include "vector_source.h"

@@ -1,7 +1,7 @@
 // Keys, wheel, scroll bar, mouse, header drags, focus and owner callbacks.
 #include <gtest/gtest.h>
 
-#include "app/headless/post_queue.h"
+#include "toolkit/headless/post_queue.h"
 #include "grid/grid_messages.h"
 #include "grid_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_dialog.h"
 #include "layout/window_position.h"
 #include "support/temp_folder.h"
 

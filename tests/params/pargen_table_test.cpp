@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_dialog.h"
 #include "params/fpargen.h"
 #include "params/rpargen.h"
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pick_result.h"
+#include "util/pick_result.h"
 
 namespace zaro::params {
 namespace {
@@ -74,9 +74,9 @@ TEST(RParGenLabels, BuscarClaveEtiquetaMatchesTheBeginningOfTheValue) {
     RParGen r;
     r.comandosLeer("_G02=Pesetas\xB7PTS\r\n_G03=Dolares\xB7USD");
     const auto picked = [&](std::string_view name) -> std::string {
-        app::grLimpia();
-        if (!r.buscarClaveEtiqueta(name)) return app::grConDatos() ? "register changed" : "none";
-        const util::Value& result = app::grResultado();
+        util::grLimpia();
+        if (!r.buscarClaveEtiqueta(name)) return util::grConDatos() ? "register changed" : "none";
+        const util::Value& result = util::grResultado();
         return result.isList() && result.list()->size() == 1 ? (*result.list())[0].text() : "not one text";
     };
     EXPECT_EQ(picked("DOLARES"), "USD");

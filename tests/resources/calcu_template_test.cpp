@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/headless/headless_dialog.h"
+#include "toolkit/headless/headless_dialog.h"
 #include "resources/calcu_ids.h"
 
 namespace zaro::resources {

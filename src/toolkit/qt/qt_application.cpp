@@ -1,0 +1,41 @@
+#include "toolkit/qt/qt_application.h"
+
+#include <QMessageBox>
+#include <cstdio>
+#include <string>
+
+namespace zaro::tk::qt {
+
+QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool QtApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportUnexpected("an event handler", &e);
+    } catch (...) {
+        reportUnexpected("an event handler", nullptr);
+    }
+    return false;
+}
+
+void reportUnexpected(std::string_view where, const std::exception* error) {
+    const std::string what = error ? error->what() : "an error of unknown kind";
+    std::fprintf(stderr, "calculadora: unexpected error in %.*s: %s\n", static_cast<int>(where.size()), where.data(),
+                 what.c_str());
+    std::fflush(stderr);
+    if (!QCoreApplication::instance()) return;
+    // A box shown while another one is open would stack up; one is enough.
+    static bool showing = false;
+    if (showing) return;
+    showing = true;
+    try {
+        QMessageBox::critical(nullptr, QStringLiteral("Calculadora ZARO"),
+                              QStringLiteral("Se ha producido un error inesperado:\n%1")
+                                  .arg(QString::fromLocal8Bit(what.c_str())));
+    } catch (...) {
+    }
+    showing = false;
+}
+
+}  // namespace zaro::tk::qt

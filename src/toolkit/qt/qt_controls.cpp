@@ -1,0 +1,305 @@
+#include "toolkit/qt/qt_controls.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPalette>
+
+#include "toolkit/qt/qt_canvas.h"
+#include "toolkit/qt/qt_font.h"
+#include "toolkit/qt/qt_text.h"
+#include "toolkit/toolkit.h"
+#include "util/text.h"
+
+namespace zaro::tk::qt {
+namespace {
+
+bool isDialogKey(int vk) { return vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB; }
+
+bool shiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
+
+// The flat push button of BS_FLAT: a one-pixel frame, no bevel.
+constexpr const char* kFlatButtonStyle =
+    "QPushButton { border: 1px solid palette(shadow); background: palette(button); padding: 0px; }"
+    "QPushButton:pressed { background: palette(mid); }"
+    "QPushButton:focus { border: 1px dotted palette(shadow); }"
+    "QPushButton:disabled { color: palette(mid); }";
+
+Qt::FocusPolicy focusPolicyOf(const ControlTemplate& t) {
+    return (t.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+}  // namespace
+
+KeyRoute routeKeyPress(const KeyStroke& key, const Deliver& deliver, std::int64_t ownCode) {
+    const auto vk = static_cast<std::uint64_t>(key.virtualKey);
+    const std::int64_t code = deliver(Message{WM_GETDLGCODE, vk, 0}).value_or(ownCode);
+    if (isDialogKey(key.virtualKey)) {
+        const bool wanted = (code & DLGC_WANTALLKEYS) || (key.virtualKey == VK_TAB && (code & DLGC_WANTTAB));
+        if (!wanted) return KeyRoute::Dialog;
+    }
+    if (key.virtualKey != 0 && deliver(Message{WM_KEYDOWN, vk, 1})) return KeyRoute::Consumed;
+    if (key.character != 0 && deliver(Message{WM_CHAR, static_cast<unsigned char>(key.character), 1})) {
+        return KeyRoute::Consumed;
+    }
+    return KeyRoute::Default;
+}
+
+bool handleKeyPress(QEvent* e, const Deliver& deliver, std::int64_t ownCode, DialogKeys& keys,
+                    const std::function<void(QKeyEvent*)>& own) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    const KeyStroke key = keyStroke(*ke);
+    switch (routeKeyPress(key, deliver, ownCode)) {
+    case KeyRoute::Dialog: keys.dialogKey(key.virtualKey, (ke->modifiers() & Qt::ShiftModifier) != 0); break;
+    case KeyRoute::Consumed: break;
+    case KeyRoute::Default: own(ke); break;
+    }
+    e->accept();  // key messages never travel on to the parent, as on Windows
+    return true;
+}
+
+void postCall(QObject* context, std::function<void()> call) {
+    QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+}
+
+template <class Base>
+void QtControl<Base>::setFont(FontHandle font) {
+    widget_->setFont(toQFont(font, dialogFont_));
+}
+
+template class QtControl<Control>;
+template class QtControl<EditControl>;
+template class QtControl<ComboBox>;
+template class QtControl<CustomControl>;
+
+void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi) {
+    const FontSpec& f = t.font;
+    if (!f.face.empty() || f.pointSize > 0 || f.bold || f.italic) {
+        FontSpec full = f;
+        if (full.face.empty()) full.face = dialogFont.family().toStdString();
+        LogFont lf = toLogFont(full, dpi);
+        if (f.pointSize <= 0) lf.height = -dialogFont.pixelSize();
+        w->setFont(toQFont(lf));
+    }
+    QPalette palette = w->palette();
+    if (t.textColor != 0xFFFFFFFF) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(role, toQColor(t.textColor));
+        }
+    }
+    if (t.backgroundColor != 0xFFFFFFFF) {
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+            palette.setColor(role, toQColor(t.backgroundColor));
+        }
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(palette);
+    w->setVisible((t.style & WS_VISIBLE) != 0);
+    w->setEnabled((t.style & WS_DISABLED) == 0);
+}
+
+// --- Push button
+
+bool ButtonWidget::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const KeyStroke key = keyStroke(*ke);
+        if (key.virtualKey == VK_RETURN) {
+            click();  // a focused push button is the default one
+            return true;
+        }
+        if (isDialogKey(key.virtualKey)) {
+            keys_.dialogKey(key.virtualKey, (ke->modifiers() & Qt::ShiftModifier) != 0);
+            return true;
+        }
+    }
+    return QPushButton::event(e);
+}
+
+QtButton::QtButton(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont)
+    : QtControl(t.id, new ButtonWidget(toQString(t.caption), parent, keys), nullptr, dialogFont) {
+    focusTarget_ = widget_;
+    auto* button = static_cast<ButtonWidget*>(widget_);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(focusPolicyOf(t));
+    if (t.style & BS_FLAT) button->setStyleSheet(kFlatButtonStyle);
+    const int id = t.id;
+    QObject::connect(button, &QPushButton::clicked, button, [&keys, id] { keys.command(id); });
+}
+
+std::string QtButton::text() const { return toAnsi(static_cast<QPushButton*>(widget_)->text()); }
+void QtButton::setText(std::string_view text) { static_cast<QPushButton*>(widget_)->setText(toQString(text)); }
+
+// --- Static text
+
+QtStatic::QtStatic(const ControlTemplate& t, QWidget* parent, const QFont& dialogFont)
+    : QtControl(t.id, new QLabel(toQString(t.caption), parent), nullptr, dialogFont) {
+    focusTarget_ = widget_;
+    auto* label = static_cast<QLabel*>(widget_);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    Qt::Alignment align = Qt::AlignTop;
+    if ((t.style & 0x3) == SS_CENTER) {
+        align |= Qt::AlignHCenter;
+    } else if ((t.style & 0x3) == SS_RIGHT) {
+        align |= Qt::AlignRight;
+    } else {
+        align |= Qt::AlignLeft;
+    }
+    label->setAlignment(align);
+    if (t.style & SS_SUNKEN) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+    } else if (t.style & WS_BORDER) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+    }
+}
+
+std::string QtStatic::text() const { return toAnsi(static_cast<QLabel*>(widget_)->text()); }
+void QtStatic::setText(std::string_view text) { static_cast<QLabel*>(widget_)->setText(toQString(text)); }
+
+// --- Group box
+
+QtGroupBox::QtGroupBox(const ControlTemplate& t, QWidget* parent, const QFont& dialogFont)
+    : QtControl(t.id, new QGroupBox(toQString(t.caption), parent), nullptr, dialogFont) {
+    focusTarget_ = widget_;
+}
+
+std::string QtGroupBox::text() const { return toAnsi(static_cast<QGroupBox*>(widget_)->title()); }
+void QtGroupBox::setText(std::string_view text) { static_cast<QGroupBox*>(widget_)->setTitle(toQString(text)); }
+
+// --- Edit
+
+std::optional<std::int64_t> EditWidget::deliver(const Message& m) {
+    if (filter) {
+        if (auto answer = filter(m)) return answer;
+    }
+    if (m.msg == WM_GETDLGCODE) return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    ownHandling(m);
+    return std::nullopt;
+}
+
+void EditWidget::insertCharacter(char c) {
+    if (upperCase) c = util::upperChar(c);
+    if (overwrite && !hasSelectedText() && cursorPosition() < text().size()) setSelection(cursorPosition(), 1);
+    insert(toQString(std::string_view(&c, 1)));
+}
+
+// The edit's handling of messages that come as messages (sent or posted):
+// characters are typed, keys move the caret or delete.
+void EditWidget::ownHandling(const Message& m) {
+    if (m.msg == WM_CHAR) {
+        const auto c = static_cast<char>(m.wParam);
+        if (c == '\b') {
+            backspace();
+        } else if (static_cast<unsigned char>(c) >= 32) {
+            insertCharacter(c);
+        }
+    } else if (m.msg == WM_KEYDOWN) {
+        const int key = qtKey(static_cast<int>(m.wParam));
+        if (key == Qt::Key_unknown || keyToChar(static_cast<int>(m.wParam), false) != 0) return;
+        QKeyEvent synthetic(QEvent::KeyPress, key, Qt::NoModifier);
+        QLineEdit::keyPressEvent(&synthetic);
+    }
+}
+
+bool EditWidget::event(QEvent* e) {
+    const bool handled = handleKeyPress(
+        e, [this](const Message& m) { return filter ? filter(m) : std::nullopt; },
+        DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL, keys_, [this](QKeyEvent* ke) {
+            const KeyStroke key = keyStroke(*ke);
+            const bool typed = static_cast<unsigned char>(key.character) >= 32 &&
+                               !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (typed) {
+                insertCharacter(key.character);
+            } else {
+                QLineEdit::keyPressEvent(ke);
+            }
+        });
+    return handled || QLineEdit::event(e);
+}
+
+void EditWidget::paintEvent(QPaintEvent* e) {
+    QLineEdit::paintEvent(e);
+    if (paintedHook) paintedHook();
+}
+
+QtEdit::QtEdit(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont)
+    : QtControl(t.id, new EditWidget(parent, keys), nullptr, dialogFont) {
+    focusTarget_ = widget_;
+    edit_ = static_cast<EditWidget*>(widget_);
+    edit_->setFocusPolicy(focusPolicyOf(t));
+    edit_->setAlignment((t.style & ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    edit_->setFrame((t.style & WS_BORDER) != 0);
+    edit_->upperCase = (t.style & ES_UPPERCASE) != 0;
+    setText(t.caption);
+}
+
+std::string QtEdit::text() const { return toAnsi(edit_->text()); }
+
+void QtEdit::setText(std::string_view text) {
+    edit_->setText(toQString(edit_->upperCase ? util::upper(text) : std::string(text)));
+    edit_->setCursorPosition(0);
+}
+
+std::pair<int, int> QtEdit::selection() const {
+    if (!edit_->hasSelectedText()) return {edit_->cursorPosition(), edit_->cursorPosition()};
+    return {edit_->selectionStart(), edit_->selectionEnd()};
+}
+
+void QtEdit::setSelection(int start, int end) {
+    const int n = static_cast<int>(edit_->text().size());
+    auto clamp = [n](int v) { return v < 0 || v > n ? n : v; };  // -1 means the end, as EM_SETSEL
+    start = clamp(start);
+    end = clamp(end);
+    if (start == end) {
+        edit_->setCursorPosition(start);
+    } else {
+        edit_->setSelection(start, end - start);  // the caret ends at `end`
+    }
+}
+
+void QtEdit::postMessage(const Message& message) {
+    EditWidget* edit = edit_;
+    postCall(edit, [edit, message] {
+        const auto consumed = edit->deliver(message);
+        if (message.msg != WM_KEYDOWN || consumed) return;
+        // The message loop's translation: the key's character, with the
+        // Shift state of this moment.
+        if (const char c = keyToChar(static_cast<int>(message.wParam), shiftHeld())) {
+            postCall(edit, [edit, c] { edit->deliver(Message{WM_CHAR, static_cast<unsigned char>(c), 1}); });
+        }
+    });
+}
+
+// --- Combo box
+
+bool ComboWidget::event(QEvent* e) {
+    const bool handled = handleKeyPress(
+        e, [this](const Message& m) { return deliver(m); }, DLGC_WANTCHARS | DLGC_WANTARROWS, keys_,
+        [this](QKeyEvent* ke) { QComboBox::keyPressEvent(ke); });
+    return handled || QComboBox::event(e);
+}
+
+QtComboBox::QtComboBox(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont)
+    : QtControl(t.id, new ComboWidget(parent, keys), nullptr, dialogFont) {
+    focusTarget_ = widget_;
+    combo_ = static_cast<ComboWidget*>(widget_);
+    combo_->setFocusPolicy(focusPolicyOf(t));
+}
+
+std::string QtComboBox::text() const { return toAnsi(combo_->currentText()); }
+
+void QtComboBox::setText(std::string_view text) {
+    const int i = combo_->findText(toQString(text));
+    if (i >= 0) combo_->setCurrentIndex(i);
+}
+
+void QtComboBox::setChoices(const std::vector<std::string>& choices) {
+    combo_->clear();
+    for (const std::string& c : choices) combo_->addItem(toQString(c));
+}
+
+}  // namespace zaro::tk::qt

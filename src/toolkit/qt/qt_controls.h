@@ -1,0 +1,193 @@
+// The standard controls of a Qt dialog: push button, static text, edit,
+// combo box, group box; and the key protocol they share with the custom
+// control.
+#pragma once
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <optional>
+
+#include "toolkit/qt/qt_keys.h"
+#include "toolkit/control.h"
+#include "toolkit/dialog_template.h"
+
+namespace zaro::tk::qt {
+
+// What a control hands to its dialog: the keys it does not want (Enter,
+// Esc, Tab) and button clicks.
+class DialogKeys {
+public:
+    virtual ~DialogKeys() = default;
+    virtual void dialogKey(int virtualKey, bool shift) = 0;
+    virtual void command(int controlId) = 0;
+};
+
+using Deliver = std::function<std::optional<std::int64_t>(const Message&)>;
+
+enum class KeyRoute {
+    Dialog,    // Enter, Esc or Tab that the control does not want
+    Consumed,  // its WM_KEYDOWN or WM_CHAR was consumed
+    Default,   // the control's own handling of the key
+};
+
+// A key press as Windows delivers it: WM_GETDLGCODE (answered by `deliver`,
+// or `ownCode` when it passes), then WM_KEYDOWN, then WM_CHAR unless consumed.
+KeyRoute routeKeyPress(const KeyStroke& key, const Deliver& deliver, std::int64_t ownCode);
+
+// Runs a Qt key press (other events: returns false) through the protocol;
+// `own` is the control's own handling of the key. The event is accepted:
+// key messages never travel on to the parent widget.
+bool handleKeyPress(QEvent* e, const Deliver& deliver, std::int64_t ownCode, DialogKeys& keys,
+                    const std::function<void(QKeyEvent*)>& own);
+
+// Queues `call` on `context`'s thread: it runs after the current handler
+// returns, and not at all when `context` is gone by then.
+void postCall(QObject* context, std::function<void()> call);
+
+// The Control operations common to every Qt control.
+template <class Base>
+class QtControl : public Base {
+public:
+    QtControl(int id, QWidget* widget, QWidget* focusTarget, QFont dialogFont)
+        : id_(id), widget_(widget), focusTarget_(focusTarget), dialogFont_(std::move(dialogFont)) {}
+
+    int id() const override { return id_; }
+    void setFont(FontHandle font) override;
+    void show(bool visible) override { widget_->setVisible(visible); }
+    bool isVisible() const override { return !widget_->isHidden(); }
+    void enable(bool enabled) override { widget_->setEnabled(enabled); }
+    bool isEnabled() const override { return widget_->isEnabled(); }
+    void setFocus() override { focusTarget_->setFocus(Qt::OtherFocusReason); }
+    bool hasFocus() const override { return focusTarget_->window()->focusWidget() == focusTarget_; }
+    RECT rect() const override {
+        const QRect g = widget_->geometry();
+        return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    }
+    void setRect(const RECT& r) override { widget_->setGeometry(r.left, r.top, r.width(), r.height()); }
+    RECT screenRect() const override {
+        const QPoint at = widget_->mapToGlobal(QPoint(0, 0));
+        return RECT{at.x(), at.y(), at.x() + widget_->width(), at.y() + widget_->height()};
+    }
+
+    QWidget* widget() const { return widget_; }
+
+protected:
+    int id_;
+    QWidget* widget_;
+    QWidget* focusTarget_;
+    QFont dialogFont_;
+};
+
+// Push button: Enter on it clicks it, Esc and Tab go to the dialog.
+class ButtonWidget : public QPushButton {
+public:
+    ButtonWidget(const QString& caption, QWidget* parent, DialogKeys& keys) : QPushButton(caption, parent), keys_(keys) {}
+    bool event(QEvent* e) override;
+
+private:
+    DialogKeys& keys_;
+};
+
+class QtButton : public QtControl<Control> {
+public:
+    QtButton(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont);
+    std::string text() const override;
+    void setText(std::string_view text) override;
+};
+
+class QtStatic : public QtControl<Control> {
+public:
+    QtStatic(const ControlTemplate& t, QWidget* parent, const QFont& dialogFont);
+    std::string text() const override;
+    void setText(std::string_view text) override;
+};
+
+class QtGroupBox : public QtControl<Control> {
+public:
+    QtGroupBox(const ControlTemplate& t, QWidget* parent, const QFont& dialogFont);
+    std::string text() const override;
+    void setText(std::string_view text) override;
+};
+
+// The edit's widget keeps the edit's state, so that it never points back to
+// a wrapper that may be gone.
+class EditWidget : public QLineEdit {
+public:
+    EditWidget(QWidget* parent, DialogKeys& keys) : QLineEdit(parent), keys_(keys) {}
+
+    // Through the filter, then the edit's own handling.
+    std::optional<std::int64_t> deliver(const Message& m);
+    void insertCharacter(char c);  // the edit's WM_CHAR: replaces the selection, overwrite, upper case
+
+    MessageFilter filter;
+    std::function<void()> paintedHook;
+    bool overwrite = false;
+    bool upperCase = false;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void ownHandling(const Message& m);
+    DialogKeys& keys_;
+};
+
+class QtEdit : public QtControl<EditControl> {
+public:
+    QtEdit(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont);
+
+    std::string text() const override;
+    void setText(std::string_view text) override;
+    std::pair<int, int> selection() const override;
+    void setSelection(int start, int end) override;
+    void setOverwrite(bool on) override { edit_->overwrite = on; }
+    bool overwrite() const override { return edit_->overwrite; }
+    void setUpperCase(bool on) override { edit_->upperCase = on; }
+    void setMessageFilter(MessageFilter filter) override { edit_->filter = std::move(filter); }
+    void setPaintedHook(std::function<void()> hook) override { edit_->paintedHook = std::move(hook); }
+    std::int64_t sendMessage(const Message& message) override { return edit_->deliver(message).value_or(0); }
+    void postMessage(const Message& message) override;
+
+    EditWidget* editWidget() const { return edit_; }
+
+private:
+    EditWidget* edit_;
+};
+
+class ComboWidget : public QComboBox {
+public:
+    ComboWidget(QWidget* parent, DialogKeys& keys) : QComboBox(parent), keys_(keys) {}
+    std::optional<std::int64_t> deliver(const Message& m) { return filter ? filter(m) : std::nullopt; }
+    MessageFilter filter;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    DialogKeys& keys_;
+};
+
+class QtComboBox : public QtControl<ComboBox> {
+public:
+    QtComboBox(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont);
+    std::string text() const override;
+    void setText(std::string_view text) override;
+    void setChoices(const std::vector<std::string>& choices) override;
+    int currentIndex() const override { return combo_->currentIndex(); }
+    void setCurrentIndex(int index) override { combo_->setCurrentIndex(index); }
+    void setMessageFilter(MessageFilter filter) override { combo_->filter = std::move(filter); }
+    std::int64_t sendMessage(const Message& message) override { return combo_->deliver(message).value_or(0); }
+
+private:
+    ComboWidget* combo_;
+};
+
+// Colours and font of a template control.
+void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi);
+
+}  // namespace zaro::tk::qt

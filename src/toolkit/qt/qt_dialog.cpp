@@ -1,0 +1,172 @@
+#include "toolkit/qt/qt_dialog.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QKeyEvent>
+
+#include "toolkit/qt/qt_canvas.h"
+#include "toolkit/qt/qt_custom_control.h"
+#include "toolkit/qt/qt_font.h"
+#include "toolkit/qt/qt_text.h"
+
+namespace zaro::tk::qt {
+
+void DialogWidget::keyPressEvent(QKeyEvent* e) {
+    // Keys that reach the dialog itself (no control has the focus).
+    const KeyStroke key = keyStroke(*e);
+    if (key.virtualKey == VK_RETURN || key.virtualKey == VK_ESCAPE || key.virtualKey == VK_TAB) {
+        owner_.dialogKey(key.virtualKey, (e->modifiers() & Qt::ShiftModifier) != 0);
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+void DialogWidget::closeEvent(QCloseEvent* e) {
+    e->ignore();  // ending hides the dialog; the handler decides
+    owner_.closeRequest();
+}
+
+void DialogWidget::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    owner_.painted();
+}
+
+void DialogWidget::reject() { owner_.closeRequest(); }
+
+QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)
+    : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)), iconFolder_(std::move(iconFolder)) {
+    const QFont dialogFont = toQFont(toLogFont(tmpl.font, dpi));
+    units_ = dialogUnitsOf(dialogFont);
+    widget_->setFont(dialogFont);
+    widget_->setWindowTitle(toQString(tmpl.caption));
+    widget_->setFixedSize(units_.toPixelsX(tmpl.width), units_.toPixelsY(tmpl.height));
+    widget_->move(units_.toPixelsX(tmpl.x), units_.toPixelsY(tmpl.y));
+    if (tmpl.backgroundColor != 0xFFFFFFFF) setBackgroundColor(tmpl.backgroundColor);
+    if (!tmpl.icon.empty()) addIcon(tmpl.icon);
+
+    for (const ControlTemplate& t : tmpl.controls) {
+        std::unique_ptr<Control> c;
+        QWidget* widget = nullptr;
+        auto make = [&](auto control) {
+            widget = control->widget();
+            c = std::move(control);
+        };
+        QWidget* parent = widget_.get();
+        switch (t.kind) {
+        case ControlKind::PushButton: make(std::make_unique<QtButton>(t, parent, *this, dialogFont)); break;
+        case ControlKind::StaticText: make(std::make_unique<QtStatic>(t, parent, dialogFont)); break;
+        case ControlKind::Edit: make(std::make_unique<QtEdit>(t, parent, *this, dialogFont)); break;
+        case ControlKind::ComboBox: make(std::make_unique<QtComboBox>(t, parent, *this, dialogFont)); break;
+        case ControlKind::Custom: make(std::make_unique<QtCustomControl>(t, parent, *this, dialogFont)); break;
+        case ControlKind::GroupBox: make(std::make_unique<QtGroupBox>(t, parent, dialogFont)); break;
+        }
+        if (!widget) continue;
+        applyTemplateLook(widget, t, dialogFont, dpi);
+        RECT r = units_.toPixels(t.x, t.y, t.width, t.height);
+        // A combo box's template height includes its drop-down list.
+        if (t.kind == ControlKind::ComboBox) r.bottom = r.top + std::min(r.height(), widget->sizeHint().height());
+        c->setRect(r);
+        controls_[t.id] = std::move(c);
+    }
+}
+
+QtDialog::~QtDialog() {
+    // Closing the window moves the focus and may paint: the custom controls'
+    // handlers, which may be gone already, must not hear of it.
+    for (auto& [id, c] : controls_) {
+        if (auto* custom = dynamic_cast<QtCustomControl*>(c.get())) custom->frame()->surface()->setHandler(nullptr);
+    }
+    controls_.clear();
+    widget_.reset();
+}
+
+Control* QtDialog::control(int id) {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second.get();
+}
+
+void QtDialog::setCaption(std::string_view caption) { widget_->setWindowTitle(toQString(caption)); }
+std::string QtDialog::caption() const { return toAnsi(widget_->windowTitle()); }
+
+void QtDialog::initialise() {
+    if (initialised_) return;
+    initialised_ = true;
+    handler_.onInit(*this);
+}
+
+void QtDialog::show() {
+    initialise();
+    widget_->show();
+}
+
+int QtDialog::runModal() {
+    ended_ = false;
+    initialise();
+    if (!ended_) widget_->exec();  // a dialog ended by its own initialisation is not shown
+    return result_;
+}
+
+void QtDialog::end(int result) {
+    ended_ = true;
+    result_ = result;
+    widget_->done(result);
+}
+
+RECT QtDialog::windowRect() const {
+    const QRect g = widget_->frameGeometry();
+    return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void QtDialog::moveWindow(const RECT& rect) {
+    const QRect frame = widget_->frameGeometry(), client = widget_->geometry();
+    widget_->setFixedSize(std::max(0, rect.width() - (frame.width() - client.width())),
+                          std::max(0, rect.height() - (frame.height() - client.height())));
+    widget_->move(rect.left, rect.top);
+}
+
+void QtDialog::setBackgroundColor(COLORREF color) {
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+}
+
+void QtDialog::addIcon(std::string_view name) {
+    if (iconFolder_.empty()) return;
+    const QString file = QDir(QString::fromStdString(iconFolder_)).filePath(toQString(name).toLower() + ".png");
+    const QPixmap image(file);
+    if (image.isNull()) return;
+    QIcon icon = widget_->windowIcon();
+    icon.addPixmap(image);
+    widget_->setWindowIcon(icon);
+}
+
+void QtDialog::postMessage(const Message& message) {
+    postCall(widget_.get(), [this, message] { sendMessage(message); });
+}
+
+std::int64_t QtDialog::sendMessage(const Message& message) {
+    if (message.msg == WM_CLOSE) {
+        closeRequest();
+        return 0;
+    }
+    return handler_.onMessage(message).value_or(0);
+}
+
+void QtDialog::closeRequest() {
+    if (handler_.onClose()) end(IDCANCEL);
+}
+
+void QtDialog::dialogKey(int vk, bool shift) {
+    switch (vk) {
+    case VK_RETURN: handler_.onDefaultAction(); break;
+    case VK_ESCAPE: closeRequest(); break;
+    case VK_TAB: widget_->focusNext(!shift); break;
+    default: break;
+    }
+}
+
+}  // namespace zaro::tk::qt

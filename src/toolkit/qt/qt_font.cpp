@@ -1,0 +1,75 @@
+#include "toolkit/qt/qt_font.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStringList>
+
+#include "toolkit/qt/qt_text.h"
+
+namespace zaro::tk::qt {
+namespace {
+
+int mulDiv(int a, int b, int c) {
+    const long long p = static_cast<long long>(a) * b;
+    return static_cast<int>(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
+}
+
+void installSubstitutes() {
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   QStringList() << "Microsoft Sans Serif" << "DejaVu Sans" << "Liberation Sans");
+        QFont::insertSubstitutions(QStringLiteral("Microsoft Sans Serif"),
+                                   QStringList() << "DejaVu Sans" << "Liberation Sans");
+        return true;
+    }();
+    (void)done;
+}
+
+bool faceInstalled(const QFont& font) {
+    return QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QFont toQFont(const LogFont& lf) {
+    installSubstitutes();
+    QFont font(toQString(lf.faceName.empty() ? std::string("MS Sans Serif") : lf.faceName));
+    font.setStyleHint(QFont::SansSerif);
+    if (lf.height < 0) {
+        font.setPixelSize(-lf.height);
+    } else if (lf.height > 0) {
+        // A cell height: scale the em so that ascent + descent come to it.
+        QFont probe = font;
+        probe.setPixelSize(100);
+        const int cell = QFontMetrics(probe).height();
+        font.setPixelSize(std::max(1, mulDiv(lf.height, 100, cell > 0 ? cell : 100)));
+    }
+    if (lf.weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight, 100, 900)));
+    font.setItalic(lf.italic != 0);
+    font.setUnderline(lf.underline != 0);
+    font.setStrikeOut(lf.strikeOut != 0);
+    return font;
+}
+
+QFont toQFont(const FontHandle& font, const QFont& fallback) {
+    return font ? toQFont(font->logFont) : fallback;
+}
+
+LogFont toLogFont(const FontSpec& font, int dpi) {
+    LogFont lf;
+    lf.faceName = font.face;
+    lf.height = font.pointSize > 0 ? -pointsToPixels(font.pointSize, dpi) : 0;
+    lf.weight = font.bold ? FW_BOLD : FW_NORMAL;
+    lf.italic = font.italic ? 255 : 0;
+    return lf;
+}
+
+DialogUnits dialogUnitsOf(const QFont& font) {
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    if (!faceInstalled(font)) return DialogUnits{mulDiv(pixels, 6, 11), mulDiv(pixels, 13, 11)};
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return DialogUnits{(letters / 26 + 1) / 2, metrics.height()};
+}
+
+}  // namespace zaro::tk::qt

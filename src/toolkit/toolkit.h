@@ -1,0 +1,49 @@
+// The windowing toolkit: makes dialogs and fonts, and offers the process-wide
+// facilities (clipboard, message boxes, screen metrics, cursor, key state).
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "toolkit/clipboard.h"
+#include "toolkit/dialog.h"
+
+namespace zaro::tk {
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    virtual std::unique_ptr<Dialog> createDialog(const DialogTemplate& tmpl, DialogHandler& handler) = 0;
+    virtual Clipboard& clipboard() = 0;
+    // Caption and text in Windows-1252; type MB_ flags; returns an ID answer.
+    virtual int messageBox(std::string_view caption, std::string_view text, std::uint32_t type) = 0;
+    // The same, owned by `owner` (null: unowned). Implementations that
+    // override the three-argument form bring this one in with a using.
+    virtual int messageBox(const Dialog* owner, std::string_view caption, std::string_view text,
+                           std::uint32_t type) {
+        return messageBox(caption, text, type);
+    }
+    virtual int systemMetric(int index) const = 0;  // SM_ index
+    virtual POINT cursorPos() const = 0;
+    virtual void setCursorPos(POINT at) = 0;
+    virtual bool isKeyDown(int virtualKey) const = 0;  // GetKeyState's high bit
+    virtual int logPixelsY() const = 0;
+    // Delivers the messages posted so far, now (PeekMessage and dispatch
+    // until none is left).
+    virtual void processPendingMessages() {}
+};
+
+// VkKeyScan on a US keyboard: the virtual-key code of the key that types `c`
+// in the low byte, 1 in the high byte when Shift is needed; -1 when no key
+// types it.
+int vkKeyScan(char c);
+// The character a key types with or without Shift (the message loop's
+// translation of a WM_KEYDOWN into a WM_CHAR); 0 when it types none.
+char keyToChar(int virtualKey, bool shift);
+
+// The process's toolkit: the Qt one in the program, the in-memory one in tests.
+Toolkit& toolkit();
+void setToolkit(Toolkit* toolkit);
+
+}  // namespace zaro::tk
