@@ -2,6 +2,7 @@
 // the end of the repaint it causes, with a tape of 1,000 rows; and one paint
 // of the nine-row tape grid into an image.
 //   QT_QPA_PLATFORM=offscreen build/release/bench/window/window_bench
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -40,7 +41,7 @@ public:
         std::filesystem::current_path(root_ / "Bin");
         zaro::tk::setToolkit(&toolkit_);
         calculadora_ = zaro::app::start();
-        QTest::qWaitForWindowExposed(window());
+        if (!QTest::qWaitForWindowExposed(window())) std::abort();
         QApplication::processEvents();
     }
     ~Calculator() {

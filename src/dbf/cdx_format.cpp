@@ -42,7 +42,7 @@ int bitsFor(std::uint64_t v) {
     return n;
 }
 
-int interiorCapacity(int keyLength) { return (kCdxPageSize - kInteriorHeader) / (keyLength + 8); }
+int interiorCapacity(int keyLength) { return (static_cast<int>(kCdxPageSize) - kInteriorHeader) / (keyLength + 8); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "toolkit/control.h"
 #include "grid/grid_field.h"
 #include "grid/grid_owner.h"
+#include "grid/indexed.h"
 #include "grid/slot_cache.h"
 #include "util/data_source.h"
 
@@ -209,10 +210,10 @@ protected:
     GridOwner& owner_;
 
     util::DataSource* servidor_ = nullptr;
-    std::vector<GridField> aDefCampos_;
+    IndexedVector<GridField> aDefCampos_;
     std::string picNumero_;
     util::Symbol nombreGrid_;
-    std::vector<GridColumn> aCols_;
+    IndexedVector<GridColumn> aCols_;
     int anchoTotal_ = 0;
     int tamCabecera_ = 0;
     int tamFila_ = 1;
@@ -249,8 +250,8 @@ protected:
     bool siPrincipio_ = false;
     bool siFinal_ = false;
     bool siLeyendo_ = false;
-    std::array<std::int64_t, kMaxPageRows + 2> aRecVista_{};
-    std::array<int, kMaxPageRows + 2> aRanuraVista_{};
+    IndexedArray<std::int64_t, kMaxPageRows + 2> aRecVista_{};
+    IndexedArray<int, kMaxPageRows + 2> aRanuraVista_{};
     SlotCache cache_;
     std::int64_t ultimaCuenta_ = 0;
 

@@ -87,12 +87,13 @@ int JGride::bufferLeeDbf(int row) {
     std::vector<util::Value>& values = cache_.values(s);
     for (int c = 1; c <= numCols(); ++c) {
         const GridField* d = fieldOf(c);
+        util::Value& value = values[static_cast<std::size_t>(c - 1)];
         if (!d)
-            values[c - 1] = util::Value();
+            value = util::Value();
         else if (d->kind == kKindOwner)
-            values[c - 1] = owner_.columna(d->name);
+            value = owner_.columna(d->name);
         else
-            values[c - 1] = cellContent(servidor_->fieldGet(util::Value(d->name)), d->kind);
+            value = cellContent(servidor_->fieldGet(util::Value(d->name)), d->kind);
     }
     return s;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "grid/indexed.h"
 #include "util/value.h"
 
 namespace zaro::grid {
@@ -50,9 +51,9 @@ private:
 
     // Slots are numbered 1..256; entry 0 is unused. Ages are page counters,
     // kept 32 bits wide so that they stay ordered over long sessions.
-    std::array<std::int64_t, kSlots + 1> record_{};
-    std::array<std::uint32_t, kSlots + 1> age_{};
-    std::array<std::vector<util::Value>, kSlots + 1> values_;
+    IndexedArray<std::int64_t, kSlots + 1> record_{};
+    IndexedArray<std::uint32_t, kSlots + 1> age_{};
+    IndexedArray<std::vector<util::Value>, kSlots + 1> values_;
     std::uint32_t generation_ = 0;
 
     std::array<std::int64_t, kBuckets> keys_{};
@@ -60,7 +61,7 @@ private:
 
     // Slots in replacement order, sorted once per page on the first miss;
     // slots used since then carry the newest age and are passed over.
-    std::array<std::int16_t, kSlots> order_{};
+    IndexedArray<std::int16_t, kSlots> order_{};
     int orderNext_ = kSlots;
     std::uint32_t orderGeneration_ = 0;
     bool orderStale_ = true;

@@ -36,7 +36,7 @@ std::string formatPictureNumber(double x, std::string_view picture, NumberSepara
     const std::size_t first = fixed.find_first_not_of(' ');
     if (first == std::string::npos || fixed[first] == '*') return overflow(picture, seps, point);
     const std::string_view digits(fixed.data() + first, fixed.size() - first);
-    std::string_view intDigits = digits.substr(0, digits.size() - (decimals > 0 ? decimals + 1 : 0));
+    std::string_view intDigits = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals > 0 ? decimals + 1 : 0));
     const std::string_view fracDigits = digits.substr(digits.size() - static_cast<std::size_t>(decimals));
     const bool negative = x < 0 && digits.find_first_of("123456789") != std::string_view::npos;
     if (intDigits == "0" && intPositions == 0) intDigits = {};

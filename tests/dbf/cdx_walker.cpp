@@ -32,11 +32,13 @@ std::string readNode(const Bytes& f, std::uint32_t at, int keyLength, char fill,
     n.left = u32(f, at + 4);
     n.right = u32(f, at + 8);
     if (!n.leaf) {
-        if (count < 1 || count > 500u / (keyLength + 8u)) return "interior count " + std::to_string(count);
+        const auto keyBytes = static_cast<std::uint32_t>(keyLength);
+        if (count < 1 || count > 500u / (keyBytes + 8u)) return "interior count " + std::to_string(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::size_t e = at + 12 + i * (keyLength + 8);
-            n.keys.emplace_back(std::string(f.begin() + e, f.begin() + e + keyLength), b32(f, e + keyLength + 4));
-            n.records.push_back(b32(f, e + keyLength));
+            std::size_t e = at + 12 + i * (keyBytes + 8);
+            const char* key = reinterpret_cast<const char*>(f.data()) + e;
+            n.keys.emplace_back(std::string(key, keyBytes), b32(f, e + keyBytes + 4));
+            n.records.push_back(b32(f, e + keyBytes));
         }
         return {};
     }
@@ -48,7 +50,7 @@ std::string readNode(const Bytes& f, std::uint32_t at, int keyLength, char fill,
     std::string prev;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint64_t v = 0;
-        for (int b = static_cast<int>(k) - 1; b >= 0; --b) v = (v << 8) | f[at + 24 + i * k + b];
+        for (int b = static_cast<int>(k) - 1; b >= 0; --b) v = (v << 8) | f[at + 24 + i * k + static_cast<unsigned>(b)];
         std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
         int dup = static_cast<int>((v >> rb) & dupMask), trail = static_cast<int>((v >> (rb + db)) & trailMask);
         if ((i == 0 && dup) || dup + trail > keyLength) return "leaf counts";
@@ -56,12 +58,13 @@ std::string readNode(const Bytes& f, std::uint32_t at, int keyLength, char fill,
         pos -= s;
         stored += s;
         if (pos < static_cast<int>(24 + count * k)) return "leaf overflow";
-        std::string key = prev.substr(0, dup) + std::string(f.begin() + at + pos, f.begin() + at + pos + s) +
-                          std::string(trail, fill);
+        std::string key = prev.substr(0, static_cast<std::size_t>(dup)) +
+                          std::string(f.begin() + at + pos, f.begin() + at + pos + s) +
+                          std::string(static_cast<std::size_t>(trail), fill);
         n.keys.emplace_back(key, rec);
         prev = key;
     }
-    if (u16(f, at + 12) != 488 - count * k - stored) return "leaf free space";
+    if (u16(f, at + 12) != 488 - count * k - static_cast<std::uint32_t>(stored)) return "leaf free space";
     return {};
 }
 
@@ -131,7 +134,7 @@ std::string walkCdx(const std::filesystem::path& file, char fill, std::vector<Wa
         tag.keyLength = static_cast<int>(u16(f, offset + 12));
         tag.descending = u16(f, offset + 502) != 0;
         auto expr = [&](std::size_t at, std::size_t len) {
-            std::string s(f.begin() + offset + 512 + at, f.begin() + offset + 512 + at + len);
+            std::string s(reinterpret_cast<const char*>(f.data()) + offset + 512 + at, len);
             return s.substr(0, s.find('\0'));
         };
         tag.keyExpression = expr(u16(f, offset + 508), u16(f, offset + 510));
