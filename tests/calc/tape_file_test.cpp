@@ -235,7 +235,7 @@ TEST_F(TapeFile, FailedWriteKeepsTheOldFileWholeAndStillCloses) {
 }
 
 TEST_F(TapeFile, ReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (::geteuid() == 0) GTEST_SKIP() << "cannot run as root: root writes into read-only folders";
     writeTapeFile(fileWithRows({"+" + kDot + "1" + kDot + "1"}));
     const std::string before = tapeFile();
     open();
