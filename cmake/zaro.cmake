@@ -17,6 +17,7 @@ function(zaro_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     ZARO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     ZARO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

@@ -35,7 +35,7 @@ void Calcu::leeDb() {
     aFormulas_ = {};
     restoreFrom(TapeRow{});
 
-    const std::optional<std::string> bytes = readWholeFile(tapeFilePath());
+    const std::optional<std::string> bytes = readTapeFileText(tapeFilePath());
     if (!bytes) return;
     const auto content = parseTapeFile(*bytes, static_cast<std::size_t>(table::JTabla::kMaxRows - kLeadRows));
     if (!content) return;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -106,14 +107,46 @@ std::string formatTapeFile(const TapeFileContent& content) {
     return text;
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+namespace {
+// Up to `count` bytes from `offset`; fewer at the end of the file.
+bool readRange(std::ifstream& in, std::uintmax_t offset, std::uintmax_t count, std::string& out) {
+    out.resize(static_cast<std::size_t>(count));
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(out.data(), static_cast<std::streamsize>(count));
+    if (in.bad()) return false;
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    return true;
+}
+}  // namespace
+
+std::optional<std::string> readTapeFileText(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    std::string head;
+    if (!readRange(in, 0, std::min(size, maxBytes), head)) return std::nullopt;
+    if (size <= maxBytes) return head;
+
+    // The settings and formulas: up to the end of the seventh line.
+    std::size_t headEnd = 0;
+    for (int line = 0; line < 7 && headEnd != std::string::npos; ++line) {
+        headEnd = head.find('\n', headEnd);
+        if (headEnd != std::string::npos) ++headEnd;
+    }
+    if (headEnd == std::string::npos) return head;  // no seven lines within the limit
+    head.resize(headEnd);
+
+    // The newest rows: the last whole lines that fit beside the head.
+    std::string tail;
+    const std::uintmax_t room = maxBytes - headEnd;
+    if (!readRange(in, size - room, room, tail)) return std::nullopt;
+    const std::size_t firstWhole = tail.find('\n');
+    tail.erase(0, firstWhole == std::string::npos ? tail.size() : firstWhole + 1);
+    return head + tail;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,8 +53,17 @@ std::string formatTapeFile(const TapeFileContent& content);
 // value that is not finite.
 std::string memoryText(double value);
 
-// The whole file, or nullopt when it cannot be read (missing, a folder).
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// The most of a tape file that is read: the program writes at most 1,024 rows
+// of about 50 bytes, so this is far more than any file it made, and far less
+// than a damaged file may hold (a 2 GB file is not read whole).
+constexpr std::uintmax_t kTapeFileMaxBytes = 16u << 20;
+
+// The file's text, or nullopt when it cannot be read (missing, a folder). A
+// file larger than `maxBytes` gives its first seven lines (the settings and
+// formulas) followed by as many of its last whole lines (the newest rows) as
+// fit, so that what is read stays within `maxBytes`.
+std::optional<std::string> readTapeFileText(const std::filesystem::path& path,
+                                            std::uintmax_t maxBytes = kTapeFileMaxBytes);
 
 // Writes through a temporary file in the same folder, flushed and synced,
 // then renamed over `path`. On any failure the temporary file is removed,

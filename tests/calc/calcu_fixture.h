@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "calc/calcu.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
+#include "support/temp_folder.h"
 #include "util/currency.h"
 #include "util/settings.h"
 
@@ -30,27 +30,19 @@ public:
     std::vector<int> refreshModes;
 };
 
-inline std::filesystem::path freshFolder() {
-    static std::mt19937_64 random{std::random_device{}()};
-    auto folder = std::filesystem::temp_directory_path() / ("calcu-test-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 class CalcuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tk::setToolkit(&toolkit_);
         util::setSeparators(util::NumberSeparators{'.', ','});
         util::monedas("Pesetas", "Euros", 166.386);
-        folder_ = freshFolder() / "Comun";
+        ASSERT_FALSE(root_.path().empty());
+        folder_ = root_ / "Comun";
     }
     void TearDown() override {
         dialog_.reset();
         calcu_.reset();
         tk::setToolkit(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_.parent_path(), ec);
     }
 
     // Opens the window (reading the tape file, when there is one).
@@ -123,7 +115,8 @@ protected:
     }
 
     tk::headless::HeadlessToolkit toolkit_;
-    std::filesystem::path folder_;
+    testsupport::TempFolder root_;
+    std::filesystem::path folder_;  // the shared folder, made by the save
     std::unique_ptr<Calcu> calcu_;
     std::unique_ptr<tk::Dialog> dialog_;
     RecordingTapeView* tape_ = nullptr;

@@ -3,10 +3,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <csignal>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "calcu_fixture.h"
+#include "support/temp_folder.h"
 
 namespace zaro::calc::testing {
 namespace {
@@ -317,6 +321,33 @@ TEST_F(TapeFile, WindowOpensBesideItsTargetOnATallScreen) {
         calcu_->expose();  // the first paint only
         EXPECT_EQ(dialog().windowRect(), c.expected);
     }
+}
+
+TEST(TapeFileFormat, AFileOverTheLimitGivesItsSettingsAndItsNewestWholeRows) {
+    testsupport::TempFolder folder;
+    const std::filesystem::path path = folder / "Calcu.dat";
+    std::string text = "2\r\n5\r\nTOTAL*2\r\n\r\n\r\n\r\n";
+    for (int r = 1; r <= 200; ++r) text += kCrLf + "+" + kDot + std::to_string(r) + kDot + std::to_string(r);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    ASSERT_EQ(readTapeFileText(path, text.size()), text);  // at the limit: read whole
+
+    const std::optional<std::string> capped = readTapeFileText(path, 300);
+    ASSERT_TRUE(capped.has_value());
+    EXPECT_LE(capped->size(), 300u);
+    const std::optional<TapeFileContent> content = parseTapeFile(*capped, 1024);
+    ASSERT_TRUE(content.has_value());
+    EXPECT_EQ(content->numDecimales, 2);
+    EXPECT_EQ(content->valorMemoria, 5.0);
+    EXPECT_EQ(content->formulas[0], "TOTAL*2");
+    ASSERT_GT(content->rows.size(), 5u);
+    EXPECT_LT(content->rows.size(), 200u);
+    EXPECT_EQ(content->rows.back(), (TapeRow{"+", "200", "200"}));
+    for (const TapeRow& row : content->rows) EXPECT_EQ(row.importe, row.total) << "a row cut in two";
+    const int first = std::stoi(content->rows.front().importe);
+    EXPECT_EQ(content->rows.size(), static_cast<std::size_t>(200 - first + 1)) << "rows missing in between";
 }
 
 TEST(TapeFileFormat, LinePiecesAndMissingSeparators) {
