@@ -238,7 +238,7 @@ grid::RowColors Calcu::gridPreguntaColor(util::Symbol, bool currentRow) {
 void Calcu::gridTeclaControl(int key) {
     if (key == tk::VK_ESCAPE) cerrar();
     else if (key == tk::VK_RETURN) operacion('=');
-    else if (key >= 113 && key <= 117) funcion(key - 111);
+    else if (key >= tk::VK_F2 && key <= tk::VK_F6) funcion(2 + (key - tk::VK_F2));  // F2..F6
 }
 
 }  // namespace zaro::calc

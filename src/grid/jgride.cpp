@@ -21,7 +21,7 @@ JGride::JGride(tk::CustomControl& control, GridOwner& owner, util::Symbol name)
     colorFondo_ = d.colorFondo;
     colorTextoCa_ = d.colorTextoCa;
     colorFondoCa_ = d.colorFondoCa;
-    colorLineas_ = vtDarkColor(colorFondo_, 35);
+    colorLineas_ = vtDarkColor(colorFondo_, kLineDarkening);
     colorMarca_ = tk::rgb(102, 51, 0);
     colorTextoH_ = d.colorTextoH;
     colorFondoH_ = d.colorFondoH;
@@ -80,7 +80,7 @@ JGride& JGride::setupSize() {
 
 void JGride::setColorFondo(tk::COLORREF c) {
     colorFondo_ = c;
-    colorLineas_ = vtDarkColor(c, 30);
+    colorLineas_ = vtDarkColor(c, kLineDarkeningOnNewBackground);
 }
 
 void JGride::setHeaderColors(tk::COLORREF text, tk::COLORREF background, tk::COLORREF frame) {

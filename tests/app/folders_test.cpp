@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/settings_guard.h"
 #include "util/settings.h"
 
 namespace zaro::app {
@@ -59,16 +60,36 @@ TEST(Folders, StartedOutsideABinFolderTheUserDataFolderIsShared) {
     }
 }
 
+// Sets an environment variable for one test and puts the old value back.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        if (old != nullptr) old_ = old;
+        had_ = old != nullptr;
+        ::setenv(name, value, 1);
+    }
+    ~EnvGuard() {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
 TEST(Folders, UserDataFolderFollowsXdgDataHome) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string savedText = saved != nullptr ? saved : "";
-    ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
-    EXPECT_EQ(userDataFolder(), "/xdg/data/calculadora/");
-    ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
-    ::setenv("HOME", std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/root", 1);
-    EXPECT_EQ(userDataFolder(), std::string(std::getenv("HOME")) + "/.local/share/calculadora/");
-    if (saved != nullptr) ::setenv("XDG_DATA_HOME", savedText.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    const EnvGuard home("HOME", "/home/ana");
+    {
+        const EnvGuard xdg("XDG_DATA_HOME", "/xdg/data");
+        EXPECT_EQ(userDataFolder(), "/xdg/data/calculadora/");
+    }
+    const EnvGuard xdg("XDG_DATA_HOME", "relative/is/ignored");
+    EXPECT_EQ(userDataFolder(), "/home/ana/.local/share/calculadora/");
 }
 
 TEST(Folders, WorkingFolderIsTheCurrentFolderWithATrailingSlash) {
@@ -79,6 +100,7 @@ TEST(Folders, WorkingFolderIsTheCurrentFolderWithATrailingSlash) {
 }
 
 TEST(Folders, StartSettings) {
+    const testsupport::SettingsGuard settings;
     util::setSeparators(util::NumberSeparators{',', '.'});
     setNumberSeparators();
     EXPECT_EQ(util::separators().thousands, '.');

@@ -13,6 +13,7 @@
 #include "calc/calcu.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
+#include "support/settings_guard.h"
 #include "support/temp_folder.h"
 #include "util/currency.h"
 #include "util/settings.h"
@@ -115,6 +116,7 @@ protected:
     }
 
     tk::headless::HeadlessToolkit toolkit_;
+    testsupport::SettingsGuard settings_;
     testsupport::TempFolder root_;
     std::filesystem::path folder_;  // the shared folder, made by the save
     std::unique_ptr<Calcu> calcu_;

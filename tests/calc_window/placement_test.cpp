@@ -8,6 +8,7 @@
 #include "layout/datos_video.h"
 #include "resources/calcu_template.h"
 #include "util/currency.h"
+#include "support/settings_guard.h"
 #include "util/settings.h"
 
 namespace zaro::window::testing {
@@ -27,6 +28,7 @@ struct PlacementCase {
 
 class TargetControl : public ::testing::Test {
 protected:
+    testsupport::SettingsGuard settings_;
     void SetUp() override {
         tk::setToolkit(&toolkit_);
         util::setSeparators(util::NumberSeparators{'.', ','});

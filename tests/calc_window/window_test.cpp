@@ -196,13 +196,21 @@ TEST_F(CalculatorWindow, ButtonsReachTheEngine) {
 
 TEST_F(CalculatorWindow, AnUnexpectedErrorInAHandlerIsReportedAndTheWindowGoesOn) {
     start();
-    // The error box is modal: close it once it shows.
-    QTimer::singleShot(300, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    // The error box is modal: close it whenever it shows, however late.
+    QTimer closer;
+    int closed = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();
+            ++closed;
+        }
     });
+    closer.start(20);
     ::testing::internal::CaptureStderr();
     tk::qt::postCall(dialog().widget(), [] { throw std::runtime_error("a broken handler"); });
     QApplication::processEvents();
+    closer.stop();
+    EXPECT_EQ(closed, 1);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("unexpected error in an event handler: a broken handler"), std::string::npos) << said;
     EXPECT_TRUE(isOpen());

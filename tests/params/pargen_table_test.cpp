@@ -6,6 +6,7 @@
 #include "toolkit/headless/headless_dialog.h"
 #include "params/fpargen.h"
 #include "params/rpargen.h"
+#include "support/settings_guard.h"
 #include "support/temp_folder.h"
 #include "util/currency.h"
 
@@ -29,6 +30,7 @@ protected:
         util::monedas("", "", 0);
     }
     void TearDown() override { tk::setToolkit(nullptr); }
+    testsupport::SettingsGuard settings_;
 
     // Pargen with one record whose OTROS holds `otros` (no record when null).
     void makePargen(const char* otros, const std::string& fileName = "Pargen.dbf") {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/settings_guard.h"
 #include "util/settings.h"
 
 namespace zaro::table {
@@ -246,6 +247,7 @@ TEST(JTabla, SortMixedKindsIsAStrictOrder) {
 }
 
 TEST(JTabla, TextAndValueConversionsByColumnType) {
+    const testsupport::SettingsGuard settings;
     util::setDateFormat("DD/MM/YYYY");
     auto structure = std::make_shared<ValueList>(ValueList{
         Value::makeList({"C", "C", 5, 0}), Value::makeList({"N", "N", 8, 2}),

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "support/settings_guard.h"
 #include "util/settings.h"
 
 using namespace zaro::util;
@@ -49,6 +50,7 @@ Date ymd(int y, int m, int d) { return *Date::fromYmd(y, m, d); }
 // the duration of a test.
 class ExpressionTest : public ::testing::Test {
 protected:
+    zaro::testsupport::SettingsGuard settings_;
     void SetUp() override {
         setSeparators({'.', ','});
         setDateFormat("DD/MM/YYYY");

@@ -8,6 +8,7 @@
 
 #include "util/currency.h"
 #include "util/picture_number.h"
+#include "support/settings_guard.h"
 #include "util/settings.h"
 
 using namespace zaro::util;
@@ -17,6 +18,7 @@ namespace {
 class NumberHelpers : public ::testing::Test {
 protected:
     void SetUp() override { setSeparators({'.', ','}); }
+    zaro::testsupport::SettingsGuard settings_;
 };
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
