@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbf/file.h"
 #include "dbserver/people_table.h"
 #include "util/text.h"
 
@@ -68,6 +69,20 @@ TEST_F(JServerTest, ReindexaBuildsTheDefinedOrdersWithDirectionAndCondition) {
     EXPECT_EQ(server.orderKeyCount(), 3);  // PEPE (12) stays out
     EXPECT_TRUE(server.goTop());
     EXPECT_EQ(server.fieldGet(Value("NOMBRE")).text(), "MARTA     ");  // oldest first
+}
+
+TEST_F(JServerTest, OperationsPassOnTheEnginesWriteFailures) {
+    People server(file_);
+    openIndexed(server);
+    dbf::setFileFault([](dbf::FileOp op, const std::filesystem::path&) { return op == dbf::FileOp::kWrite ? ENOSPC : 0; });
+    const bool reindexed = server.reindexa();
+    const bool recycled = server.regNuevo(Value("NADIE"));  // an append
+    dbf::setFileFault({});
+    EXPECT_FALSE(reindexed);
+    EXPECT_FALSE(recycled);
+    EXPECT_EQ(server.lastError().genCode, dbf::GenCode::kWrite);
+    EXPECT_EQ(server.lastError().osCode, static_cast<std::uint32_t>(ENOSPC));
+    EXPECT_TRUE(server.close());
 }
 
 TEST_F(JServerTest, SetOrderByLowerCaseNameRemembersAndPopOrderGoesBack) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
+#include "dbf/file.h"
 #include "toolkit/headless/headless_dialog.h"
 #include "params/fpargen.h"
 #include "params/rpargen.h"
@@ -152,6 +154,18 @@ TEST_F(PargenTable, PropertiesWriteOnlyRealChanges) {
     FParGen server(folder_.path());
     ASSERT_TRUE(server.goTop());
     EXPECT_EQ(server.otros(), " ");
+}
+
+TEST_F(PargenTable, ASetterTheDiskRefusesAnswersFalse) {
+    makePargen("");
+    FParGen server(folder_.path());
+    ASSERT_TRUE(server.goTop());
+    dbf::setFileFault([](dbf::FileOp op, const std::filesystem::path&) { return op == dbf::FileOp::kWrite ? ENOSPC : 0; });
+    const bool stored = server.setOtros("MONEDA0=Marcos");  // a memo: written at once
+    dbf::setFileFault({});
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(server.lastError().osCode, static_cast<std::uint32_t>(ENOSPC));
+    EXPECT_EQ(server.otros(), "");
 }
 
 TEST_F(PargenTable, AReadOnlyServerIgnoresEveryAssignment) {
