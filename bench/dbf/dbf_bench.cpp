@@ -24,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zaro::dbf::DbError;
 using zaro::dbf::DbServer;
 using zaro::util::Value;
 using Clock = std::chrono::steady_clock;
@@ -77,8 +78,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        DbServer::createTable(table, {{"CODIGO", 'N', 8, 0}, {"NOMBRE", 'C', 30, 0}, {"FECHA", 'D', 8, 0},
-                                      {"IMPORTE", 'N', 12, 2}, {"NOTAS", 'M', 10, 0}});
+        DbError error;
+        if (!DbServer::createTable(table, {{"CODIGO", 'N', 8, 0}, {"NOMBRE", 'C', 30, 0}, {"FECHA", 'D', 8, 0},
+                                           {"IMPORTE", 'N', 12, 2}, {"NOTAS", 'M', 10, 0}}, {}, &error)) {
+            std::fprintf(stderr, "setup failed: %s\n", error.description.c_str());
+            return 1;
+        }
         DbServer db(table);
         if (!db.isOpen() || !db.createOrder("CODIGO", {}, "CODIGO")) {
             std::fprintf(stderr, "setup failed: %s\n", db.lastError().description.c_str());
@@ -87,7 +92,10 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         double cpu = cpuSeconds();
         for (std::uint32_t i = 0; i < records; ++i) {
-            db.append();
+            if (!db.append()) {
+                std::fprintf(stderr, "append failed: %s\n", db.lastError().description.c_str());
+                return 1;
+            }
             db.fieldPut(Value(1), Value(static_cast<std::int64_t>(codes[i])));
             db.fieldPut(Value(2), Value(names[i]));
             db.fieldPut(Value(3), Value(zaro::util::Date(static_cast<std::int32_t>(2451545 + i % 9000))));
@@ -97,7 +105,10 @@ int main(int argc, char** argv) {
         double appendSeconds = secondsSince(start);
         double appendCpu = cpuSeconds() - cpu;
         start = Clock::now();
-        db.close();
+        if (!db.close()) {
+            std::fprintf(stderr, "close failed: %s\n", db.lastError().description.c_str());
+            return 1;
+        }
         report("APPEND + 5 FIELDPUT per record, order on CODIGO kept (s)", appendSeconds, "s");
         report("  processor time of the same (s)", appendCpu, "s");
         report("  closing: index file of the CODIGO order written (s)", secondsSince(start), "s");
@@ -112,7 +123,7 @@ int main(int argc, char** argv) {
         double cpu = cpuSeconds();
         double sum = 0;
         std::size_t bytes = 0;
-        for (db.goTop(); !db.eof(); db.skip()) {
+        for (bool moved = db.goTop(); moved && !db.eof(); moved = db.skip()) {
             sum += db.fieldGet(Value(1)).number();
             bytes += db.fieldGet(Value(2)).text().size();
             sum += db.fieldGet(Value(3)).date().dayNumber();
@@ -246,14 +257,14 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         double cpu = cpuSeconds();
         std::uint32_t n = 0;
-        for (db.goTop(); !db.eof(); db.skip()) ++n;
+        for (bool moved = db.goTop(); moved && !db.eof(); moved = db.skip()) ++n;
         double s = secondsSince(start);
         report("SKIP through the whole NOMBRE order (s)", s, "s", "1 s");
         report("  processor time of the same (s)", cpuSeconds() - cpu, "s");
         if (n != records) std::printf("  walked %u records!\n", n), status = 3;
         if (s > 1.0) status = 2;
     }
-    db.close();
+    if (!db.close()) status = 1;
     std::error_code ec;
     fs::remove_all(dir, ec);
     return status;

@@ -5,10 +5,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zaro::dbf;
     const auto path = fuzz::folder() / "i.dbf";
     static bool made = [&] {
-        DbServer::createTable(path, {{"NAME", 'C', 10, 0}, {"N", 'N', 5, 0}});
+        if (!DbServer::createTable(path, {{"NAME", 'C', 10, 0}, {"N", 'N', 5, 0}})) std::abort();
         DbServer db(path);
         for (int i = 0; i < 60; ++i) {
-            db.append();
+            if (!db.append()) std::abort();
             db.fieldPut(zaro::util::Value("NAME"), zaro::util::Value("K" + std::to_string(i * 37 % 60)));
             db.fieldPut(zaro::util::Value("N"), zaro::util::Value(i));
         }

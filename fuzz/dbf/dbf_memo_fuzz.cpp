@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!DbServer::createTable(path, {{"NAME", 'C', 4, 0}, {"NOTE", 'M', 10, 0}}, driver)) return 0;
     {
         DbServer db(path, ShareMode::kExclusive, false, driver);
-        for (int i = 0; i < 3; ++i) db.append();
+        for (int i = 0; i < 3; ++i)
+            if (!db.append()) return 0;
     }
     // Three memo block numbers from the input, written as the table stores them.
     std::fstream table(path, std::ios::in | std::ios::out | std::ios::binary);

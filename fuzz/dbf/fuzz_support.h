@@ -31,22 +31,23 @@ inline void walkEverything(DbServer& db) {
     if (!db.isOpen()) return;
     db.setOrder(0);
     int steps = 0;
-    for (db.goTop(); !db.eof() && steps < 2000; db.skip(), ++steps)
+    for (bool moved = db.goTop(); moved && !db.eof() && steps < 2000; moved = db.skip(), ++steps)
         for (int i = 1; i <= db.fCount(); ++i) db.fieldGet(util::Value(i));
     for (int order = 1; order <= db.orderCount(); ++order) {
         db.setOrder(order);
         steps = 0;
-        for (db.goTop(); !db.eof() && steps < 2000; db.skip(), ++steps) {
+        for (bool moved = db.goTop(); moved && !db.eof() && steps < 2000; moved = db.skip(), ++steps) {
             std::string key = db.orderKeyBytes();
             db.orderKeyNo();
             if (!key.empty()) db.seekKeyBytes(key);
             db.fieldGet(util::Value(1));
             if (db.eof()) break;
         }
-        db.goBottom();
-        db.skip(-1);
+        // Results are not the point here: only that nothing faults or loops.
+        static_cast<void>(db.goBottom());
+        static_cast<void>(db.skip(-1));
         db.orderKeyCount();
-        db.orderKeyGoto(2);
+        static_cast<void>(db.orderKeyGoto(2));
         db.seek(util::Value("A"), true);
     }
 }

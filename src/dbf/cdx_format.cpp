@@ -117,7 +117,8 @@ FormatResult decodeLeafPage(const std::uint8_t* p, int keyLength, char fill, std
     const int n = le16(p + 2);
     if (n == 0) return {};
     const int k = p[23], rb = p[20], db = p[21], tb = p[22];
-    if (k < 1 || k > 8 || rb + db + tb > 8 * k || db > 16 || tb > 16 || kLeafHeader + n * k > 512)
+    // Widths within these bounds keep every shift below 64.
+    if (k < 1 || k > 8 || rb > 32 || db > 16 || tb > 16 || rb + db + tb > 8 * k || kLeafHeader + n * k > 512)
         return FormatResult::damaged("leaf page with impossible entry layout");
     const std::uint64_t recMask = le32(p + 14), dupMask = p[18], trailMask = p[19];
     int pos = 512;
@@ -374,8 +375,9 @@ void writeTagHeader(PageBuffer& buf, std::uint32_t offset, const CdxTagInfo& inf
     h[14] = info.options;
     h[15] = 1;
     put16(h + 502, info.descending ? 1 : 0);
-    std::size_t keyLen = std::min<std::size_t>(info.keyExpression.size(), 255);
-    std::size_t forLen = std::min<std::size_t>(info.forExpression.size(), 255);
+    // createOrder refuses longer expressions; one read from a foreign file fits by construction.
+    std::size_t keyLen = std::min(info.keyExpression.size(), kCdxMaxExpressionLength);
+    std::size_t forLen = std::min(info.forExpression.size(), kCdxMaxExpressionLength);
     std::memcpy(h + 512, info.keyExpression.data(), keyLen);
     put16(h + 508, 0);
     put16(h + 510, static_cast<std::uint32_t>(keyLen + 1));

@@ -17,7 +17,8 @@ namespace zaro::dbf {
 
 inline constexpr std::uint32_t kCdxPageSize = 512;
 inline constexpr std::uint32_t kCdxHeaderSize = 1024;
-inline constexpr int kCdxMaxKeyLength = 240;
+inline constexpr int kCdxMaxKeyLength = 240;         // the longest key an index page holds
+inline constexpr std::size_t kCdxMaxExpressionLength = 255;  // a key or FOR expression in a tag header
 
 struct CdxTagInfo {
     std::string name;  // upper case, no padding
@@ -69,6 +70,8 @@ struct CdxLeafEntry {
     std::string key;
     std::uint32_t record = 0;
 };
+// Damage when the page's bit widths do not fit (a record number of more than
+// 32 bits, counts of more than 16, or entries wider than their bytes).
 FormatResult decodeLeafPage(const std::uint8_t* page, int keyLength, char fill, std::vector<CdxLeafEntry>& out);
 
 // Key kinds and their byte encodings.

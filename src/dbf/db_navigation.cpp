@@ -141,7 +141,7 @@ KeyList::Pos DbServer::locate(bool& exact) {
 
 bool DbServer::goEof() {
     Table& t = *table_;
-    loadRecord(0);
+    if (!loadRecord(0)) return false;
     t.keyValid = false;
     return true;
 }
@@ -149,11 +149,13 @@ bool DbServer::goEof() {
 bool DbServer::goTop() {
     if (!requireOpen("GOTOP")) return false;
     Table& t = *table_;
+    const std::uint64_t mark = failures_;
     t.found = false;
     t.bof = false;
     bool landed = t.current == 0 ? landInRecordOrder(1, 1) : landInOrder(firstInOrder(), 1);
+    if (!noFailureSince(mark)) return false;
     if (!landed) {
-        goEof();
+        if (!goEof()) return false;
         t.bof = true;
     }
     return true;
@@ -162,11 +164,13 @@ bool DbServer::goTop() {
 bool DbServer::goBottom() {
     if (!requireOpen("GOBOTTOM")) return false;
     Table& t = *table_;
+    const std::uint64_t mark = failures_;
     t.found = false;
     t.bof = false;
     bool landed = t.current == 0 ? landInRecordOrder(t.header.recordCount, -1) : landInOrder(lastInOrder(), -1);
+    if (!noFailureSince(mark)) return false;
     if (!landed) {
-        goEof();
+        if (!goEof()) return false;
         t.bof = true;
     }
     return true;
@@ -196,11 +200,12 @@ bool DbServer::skip(std::int64_t count) {
         return true;
     }
     const int direction = count > 0 ? 1 : -1;
+    const std::uint64_t mark = failures_;
     t.bof = false;
     for (std::int64_t k = 0; k < (count > 0 ? count : -count); ++k) {
         if (direction > 0 && t.eof) break;
         if (direction < 0 && t.eof) {
-            goBottom();
+            if (!goBottom()) return false;
             if (t.eof) {
                 t.bof = true;
                 break;
@@ -228,13 +233,10 @@ bool DbServer::skip(std::int64_t count) {
             }
             landed = ok && landInOrder(p, direction);
         }
+        if (!noFailureSince(mark)) return false;
         if (!landed) {
-            if (direction > 0) {
-                goEof();
-            } else {
-                goTop();
-                t.bof = true;
-            }
+            if (!(direction > 0 ? goEof() : goTop())) return false;
+            if (direction < 0) t.bof = true;
             break;
         }
     }
@@ -327,7 +329,7 @@ bool DbServer::orderKeyGoto(std::int64_t n) {
     t.bof = false;
     std::int64_t count = orderKeyCount();
     if (n < 1 || n > count) {
-        goEof();
+        static_cast<void>(goEof());  // false either way
         return false;
     }
     const Order& o = *t.order();

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cerrno>
+#include <new>
 #include <numeric>
+#include <stdexcept>
 #include <system_error>
 
 #include "dbf/table.h"
@@ -33,11 +36,12 @@ private:
 namespace {
 
 // The key kind and length a key value calls for; false when none suits.
+// A text longer than a page holds gives its length, capped past the limit.
 bool kindOf(const util::Value& v, KeyKind& kind, int& length) {
     if (v.isText()) {
         kind = KeyKind::kCharacter;
-        length = static_cast<int>(v.text().size());
-        return length >= 1 && length <= kCdxMaxKeyLength;
+        length = static_cast<int>(std::min<std::size_t>(v.text().size(), kCdxMaxKeyLength + 1));
+        return length >= 1;
     }
     if (v.isNumber() || v.isDate()) {
         kind = KeyKind::kNumber;
@@ -89,8 +93,9 @@ bool DbServer::recordKey(Order& o, std::string_view record, std::string& key, bo
 // Compiles the order's expressions and settles its key kind from a sample
 // record; an order that does not evaluate to its stored key length is left
 // unmaintainable (readable, but the table cannot be changed).
-bool DbServer::prepareOrder(Order& o, std::string* why) {
+bool DbServer::prepareOrder(Order& o, std::string* why, bool* overLimit) {
     Table& t = *table_;
+    if (overLimit) *overLimit = false;
     std::string error;
     o.key = util::Expression::compile(o.keyExpression, &error);
     if (!o.key) {
@@ -115,6 +120,11 @@ bool DbServer::prepareOrder(Order& o, std::string* why) {
     int length = 0;
     if (!kindOf(v, kind, length)) {
         if (why) *why = "key expression gives no indexable value";
+        return false;
+    }
+    if (length > kCdxMaxKeyLength) {
+        if (why) *why = "key longer than the " + std::to_string(kCdxMaxKeyLength) + " bytes an index page holds";
+        if (overLimit) *overLimit = true;
         return false;
     }
     if (o.keyLength > 0 && length != o.keyLength) {
@@ -178,7 +188,19 @@ bool DbServer::buildOrder(Order& o) {
     return true;
 }
 
+// A damaged index can describe more keys than memory holds: that is a
+// failure of the opening, not an exception out of the engine.
 bool DbServer::loadIndex() {
+    try {
+        return readIndex();
+    } catch (const std::bad_alloc&) {
+        return fail(GenCode::kLimit, "index too large for the memory", "OPEN", ENOMEM, &table_->cdxPath);
+    } catch (const std::length_error&) {
+        return fail(GenCode::kLimit, "index too large for the memory", "OPEN", ENOMEM, &table_->cdxPath);
+    }
+}
+
+bool DbServer::readIndex() {
     Table& t = *table_;
     if (driver_ != "DBFCDX") return true;
     t.cdxPath = siblingFile(t.path, ".cdx");
@@ -291,21 +313,32 @@ bool DbServer::writeIndex() {
     }
     t.cdxCounter = (t.cdxCounter | 1) + 1;  // even: the file holds every key
     std::vector<std::uint8_t> bytes = buildCdx(sources, t.cdxCounter);
-    // Written beside and renamed over, so that a failure leaves the old file whole.
+    // Written beside, synced, renamed over and the folder synced, so that a
+    // crash or a failure leaves either the old file whole or the new one.
     fs::path temp = t.cdxPath;
     temp += ".tmp";
     File out;
-    if (!out.open(temp, File::Mode::kCreate) || !out.writeAt(0, bytes.data(), bytes.size()))
-        return fail(GenCode::kWrite, std::strerror(out.lastErrno()), "COMMIT", static_cast<std::uint32_t>(out.lastErrno()), &temp);
+    if (!out.open(temp, File::Mode::kCreate) || !out.writeAt(0, bytes.data(), bytes.size()) || !out.sync()) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        return failWrite(out, "COMMIT");
+    }
     out.close();
-    std::error_code ec;
-    fs::rename(temp, t.cdxPath, ec);
-    if (ec) return fail(GenCode::kWrite, ec.message(), "COMMIT", static_cast<std::uint32_t>(ec.value()), &t.cdxPath);
+    if (int e = renameFile(temp, t.cdxPath)) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        return fail(GenCode::kWrite, std::strerror(e), "COMMIT", static_cast<std::uint32_t>(e), &t.cdxPath);
+    }
+    if (int e = syncFolder(t.cdxPath.parent_path()))
+        return fail(GenCode::kWrite, std::strerror(e), "COMMIT", static_cast<std::uint32_t>(e), &t.cdxPath);
     t.cdxDirty = false;
     t.cdxMarked = false;
     if (!(t.header.tableFlags & 0x01)) {
         t.header.tableFlags |= 0x01;
-        if (!t.dbf.writeAt(28, &t.header.tableFlags, 1)) return fail(GenCode::kWrite, "table flags", "COMMIT");
+        if (!t.dbf.writeAt(28, &t.header.tableFlags, 1) || !t.dbf.sync()) {
+            t.header.tableFlags &= static_cast<std::uint8_t>(~0x01);
+            return failWrite(t.dbf, "COMMIT");
+        }
     }
     return true;
 }
@@ -429,8 +462,16 @@ bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, 
     o.descending = t.pendingCondition.descending;
     o.keyLength = 0;
     t.pendingCondition = {};
+    // The tag header holds each expression in at most this many characters: a cut one would mean another order.
+    if (o.keyExpression.size() > kCdxMaxExpressionLength || o.forExpression.size() > kCdxMaxExpressionLength)
+        return fail(GenCode::kLimit,
+                    "order " + name + ": key and FOR expressions hold at most " +
+                        std::to_string(kCdxMaxExpressionLength) + " characters",
+                    "CREATEORDER");
     std::string why;
-    if (!prepareOrder(o, &why)) return fail(GenCode::kArgument, "order " + name + ": " + why, "CREATEORDER");
+    bool overLimit = false;
+    if (!prepareOrder(o, &why, &overLimit))
+        return fail(overLimit ? GenCode::kLimit : GenCode::kArgument, "order " + name + ": " + why, "CREATEORDER");
     o.maintainable = true;
     if (!buildOrder(o)) return false;
     auto same = std::find_if(t.orders.begin(), t.orders.end(), [&](const Order& x) { return x.name == name; });

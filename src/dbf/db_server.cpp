@@ -57,10 +57,12 @@ DbServer::DbServer(const fs::path& file, ShareMode share, bool readOnly, std::st
     if (!open(path, share, readOnly)) table_.reset();
 }
 
-DbServer::~DbServer() { close(); }
+// A destructor has no one to tell of a failure: callers that care close first.
+DbServer::~DbServer() { static_cast<void>(close()); }
 
 bool DbServer::fail(GenCode code, std::string description, std::string operation, std::uint32_t osCode,
                     const fs::path* file) {
+    ++failures_;
     error_.genCode = code;
     error_.osCode = osCode;
     error_.description = std::move(description);
@@ -98,7 +100,7 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     // conflicts with every exclusive opening.
     File::Lock lock = exclusive && !readOnly ? File::Lock::kExclusive : File::Lock::kShared;
     t->exclusive = lock == File::Lock::kExclusive;
-    t->dbf.setMapped(t->exclusive);
+    t->dbf.setBuffered(t->exclusive);
     if (!t->dbf.lock(lock)) {
         int e = t->dbf.lastErrno();
         if (e == EAGAIN || e == EACCES)
@@ -137,8 +139,7 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     t->blank = blankRecord(t->header);
     t->record = t->blank;
     table_ = std::move(t);
-    if (!openMemo() || !loadIndex()) return false;
-    goTop();
+    if (!openMemo() || !loadIndex() || !goTop()) return false;
     error_ = {};
     return true;
 }
@@ -163,7 +164,7 @@ bool DbServer::openMemo() {
         return fail(os ? GenCode::kOpen : GenCode::kCorruption, os ? std::strerror(os) : r.reason, "OPEN",
                     static_cast<std::uint32_t>(os), &t.memoPath);
     }
-    t.memo->setMapped(t.exclusive);
+    t.memo->setBuffered(t.exclusive);
     return true;
 }
 
@@ -195,11 +196,13 @@ bool DbServer::createTable(const fs::path& file, const Structure& structure, std
         return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
     if (!f.lock(File::Lock::kExclusive))
         return report(GenCode::kCreate, "table in use by another opening (sharing violation)", kOsSharingViolation, path);
-    if (!f.truncate(0) || !f.writeAt(0, bytes.data(), bytes.size()))
+    if (!f.truncate(0) || !f.writeAt(0, bytes.data(), bytes.size()) || !f.sync())
         return report(GenCode::kCreate, std::strerror(f.lastErrno()), static_cast<std::uint32_t>(f.lastErrno()), path);
     std::error_code ec;
     fs::path cdx = siblingFile(path, ".cdx");
-    if (fs::exists(cdx, ec)) fs::remove(cdx, ec);  // the orders of a replaced table would lie
+    // The orders of a replaced table would lie.
+    if (fs::exists(cdx, ec) && !fs::remove(cdx, ec) && ec)
+        return report(GenCode::kCreate, ec.message(), static_cast<std::uint32_t>(ec.value()), cdx);
     if (hasMemo) {
         MemoKind kind = memoKindOf(h.version);
         fs::path memoPath = siblingFile(path, kind == MemoKind::kFpt ? ".fpt" : ".dbt");
@@ -207,10 +210,18 @@ bool DbServer::createTable(const fs::path& file, const Structure& structure, std
         if (!MemoFile::create(memoPath, kind, os))
             return report(GenCode::kCreate, std::strerror(os), static_cast<std::uint32_t>(os), memoPath);
     }
+    if (int e = syncFolder(path.parent_path()))
+        return report(GenCode::kCreate, std::strerror(e), static_cast<std::uint32_t>(e), path);
     return true;
 }
 
 bool DbServer::isOpen() const { return table_ != nullptr; }
+
+bool DbServer::failWrite(File& file, const char* operation) {
+    const int e = file.lastErrno() ? file.lastErrno() : EIO;
+    const fs::path path = file.path();
+    return fail(GenCode::kWrite, std::strerror(e), operation, static_cast<std::uint32_t>(e), &path);
+}
 
 bool DbServer::flush() {
     if (!requireOpen("COMMIT")) return false;
@@ -219,13 +230,18 @@ bool DbServer::flush() {
     if (t.changed) {
         std::vector<std::uint8_t> prefix = buildDbfPrefix(t.header);
         // Only the date and the count: the rest of the prefix stays as found.
-        if (!t.dbf.writeAt(1, prefix.data() + 1, 7))
-            return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+        t.unsynced = true;
+        if (!t.dbf.writeAt(1, prefix.data() + 1, 7)) return failWrite(t.dbf, "COMMIT");
         t.changed = false;
     }
-    if (t.cdxDirty && !writeIndex()) return false;
+    // The memo texts first: a record stored on the disk must find its memo there.
     if (t.memo && !t.memo->flush())
         return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
+    if (t.unsynced) {
+        if (!t.dbf.sync()) return failWrite(t.dbf, "COMMIT");
+        t.unsynced = false;
+    }
+    if (t.cdxDirty && !writeIndex()) return false;
     return true;
 }
 
@@ -259,14 +275,17 @@ bool DbServer::loadRecord(std::uint32_t n) {
     return true;
 }
 
+// A record that cannot be stored stays pending, to be tried again.
 bool DbServer::writeRecord() {
     Table& t = *table_;
     if (!t.recordDirty) return true;
-    t.recordDirty = false;
-    if (t.recNo < 1 || t.recNo > t.header.recordCount) return true;
-    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) {
-        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "WRITE", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    if (t.recNo < 1 || t.recNo > t.header.recordCount) {
+        t.recordDirty = false;
+        return true;
     }
+    t.unsynced = true;
+    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) return failWrite(t.dbf, "WRITE");
+    t.recordDirty = false;
     t.changed = true;
     return true;
 }
@@ -337,6 +356,7 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
         }
         std::uint32_t block = 0;
         if (!t.memo->write(value.text(), block)) {
+            t.record = before;
             fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "FIELDPUT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
             return {};
         }
@@ -345,7 +365,9 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
         EncodeStatus s = encodeField(f, value, out);
         if (s != EncodeStatus::kOk) {
             t.record = before;
-            fail(s == EncodeStatus::kWrongType ? GenCode::kDataType : GenCode::kDataWidth,
+            fail(s == EncodeStatus::kWrongType  ? GenCode::kDataType
+                 : s == EncodeStatus::kTooWide ? GenCode::kDataWidth
+                                               : GenCode::kCorruption,
                  std::string("value of type ") + value.typeLetter() + " does not suit field " + f.name + " (" + f.type +
                      " " + std::to_string(f.length) + ")",
                  "FIELDPUT");
@@ -396,18 +418,18 @@ bool DbServer::append() {
     if (t.recordDirty && !t.eof && t.recNo + 1 == n) {
         bytes.insert(0, t.record);
         first = t.recNo;
-        t.recordDirty = false;
     } else if (!writeRecord()) {
         return false;
     }
     // The record and the end mark first, then the count: a crash in between
-    // loses only this record.
-    if (!t.dbf.writeAt(t.recordOffset(first), bytes.data(), bytes.size()))
-        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    // loses only this record. Until the count is stored the pending change
+    // of the last record stays pending.
+    t.unsynced = true;
+    if (!t.dbf.writeAt(t.recordOffset(first), bytes.data(), bytes.size())) return failWrite(t.dbf, "APPEND");
     std::uint8_t count[4];
     for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(n >> (8 * i));
-    if (!t.dbf.writeAt(4, count, 4))
-        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "APPEND", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    if (!t.dbf.writeAt(4, count, 4)) return failWrite(t.dbf, "APPEND");
+    if (first != n) t.recordDirty = false;
     t.header.recordCount = n;
     t.changed = true;
     t.record = t.blank;
@@ -448,14 +470,17 @@ bool DbServer::zap() {
     if (!requireWritable("ZAP")) return false;
     Table& t = *table_;
     t.recordDirty = false;
-    std::uint8_t end = kEndOfFile;
-    if (!t.dbf.truncate(t.header.headerLength) || !t.dbf.writeAt(t.header.headerLength, &end, 1))
-        return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "ZAP", static_cast<std::uint32_t>(t.dbf.lastErrno()));
+    t.unsynced = true;
+    // The count first: a table cut short under a count that still runs past its end would be damaged.
+    std::uint8_t count[4] = {0, 0, 0, 0};
+    if (!t.dbf.writeAt(4, count, 4)) return failWrite(t.dbf, "ZAP");
     t.header.recordCount = 0;
     t.changed = true;
-    std::uint8_t count[4] = {0, 0, 0, 0};
-    if (!t.dbf.writeAt(4, count, 4)) return fail(GenCode::kWrite, std::strerror(t.dbf.lastErrno()), "ZAP");
-    if (t.memo && !t.memo->clear()) return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "ZAP", 0, &t.memoPath);
+    std::uint8_t end = kEndOfFile;
+    if (!t.dbf.truncate(t.header.headerLength) || !t.dbf.writeAt(t.header.headerLength, &end, 1))
+        return failWrite(t.dbf, "ZAP");
+    if (t.memo && !t.memo->clear())
+        return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "ZAP", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
     for (Order& o : t.orders) o.keys.clear();
     if (!t.orders.empty() && !indexChanged()) return false;
     return goTop();

@@ -2,7 +2,17 @@
 // its memo file (.fpt or .dbt) and its compound index file (.cdx). It keeps a
 // record pointer and a current order, reads and writes fields of the current
 // record and keeps every order of the index file up to date on each change.
-// Failures are results (false, nil, 0) with the details in lastError().
+// Failures are results (false, nil, 0) with the details in lastError(); a
+// result marked [[nodiscard]] is one whose failure loses data when ignored.
+//
+// What the booleans mean: navigation (goTop, goBottom, goTo, skip,
+// orderKeyGoto) answers false when the pending change of the record it
+// leaves could not be stored (the pointer and the change then stay) or the
+// record it goes to could not be read (the pointer is then at the end). Reaching
+// either end is no failure (bof(), eof() tell it), except that goTo and
+// orderKeyGoto also answer false for a position outside the table. Changes
+// (append, deleteRecord, recall, zap, createOrder, flush, close) answer
+// false when anything they had to store is not stored.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +90,7 @@ struct OrderCondition {
     bool descending = false;
 };
 
+class File;
 class Table;  // the engine's inner state (table.h)
 struct Order;
 
@@ -94,21 +105,24 @@ public:
     DbServer& operator=(const DbServer&) = delete;
 
     // Creates an empty table (and its memo file when a field is "M") from a
-    // structure. False with *error filled when given.
-    static bool createTable(const std::filesystem::path& file, const Structure& structure,
+    // structure, synced to the disk. False with *error filled when given.
+    [[nodiscard]] static bool createTable(const std::filesystem::path& file, const Structure& structure,
                             std::string driver = {}, DbError* error = nullptr);
 
     bool isOpen() const;
-    bool close();  // stores pending changes; false when a write failed
-    bool flush();  // stores pending changes, keeps the table open
+    // Stores pending changes and syncs the table, memo and index files;
+    // false when anything was not stored (the table is closed all the same).
+    [[nodiscard]] bool close();
+    // As close, but the table stays open; a failed change stays pending.
+    [[nodiscard]] bool flush();
     const DbError& lastError() const { return error_; }
     const std::string& driver() const { return driver_; }
 
     // Navigation in the current order (record order when it is 0).
-    bool goTop() override;
-    bool goBottom() override;
-    bool goTo(std::int64_t recordNumber) override;
-    bool skip(std::int64_t count = 1) override;
+    [[nodiscard]] bool goTop() override;
+    [[nodiscard]] bool goBottom() override;
+    [[nodiscard]] bool goTo(std::int64_t recordNumber) override;
+    [[nodiscard]] bool skip(std::int64_t count = 1) override;
     std::int64_t recNo() const override;
     bool bof() const override;
     bool eof() const override;
@@ -129,7 +143,7 @@ public:
     // Logical position in the current order (record number in record order).
     std::int64_t orderKeyCount() override;
     std::int64_t orderKeyNo() override;
-    bool orderKeyGoto(std::int64_t position) override;
+    [[nodiscard]] bool orderKeyGoto(std::int64_t position) override;
 
     // Fields by position (1-based number), name (text) or Symbol.
     // C: the text with its blanks; N, F: Float with the field's decimals;
@@ -141,10 +155,10 @@ public:
     Structure dbStruct() const;
     int fieldPos(std::string_view name) const;  // 0 when there is none
 
-    bool append();  // a blank record, made current
-    bool deleteRecord();
-    bool recall();
-    bool zap();
+    [[nodiscard]] bool append();  // a blank record, made current
+    [[nodiscard]] bool deleteRecord();
+    [[nodiscard]] bool recall();
+    [[nodiscard]] bool zap();
 
     // Orders: numbered from 1 in the index file's tag order; 0 is record order.
     int indexOrd() const;
@@ -158,8 +172,10 @@ public:
     void setOrderCondition(OrderCondition condition);
     // Builds (or rebuilds) the named tag in the compound index file, replacing
     // a tag of the same name, under the condition set just before, and makes
-    // it current. An empty indexFile means the table's own ".cdx".
-    bool createOrder(std::string_view tagName, const std::filesystem::path& indexFile,
+    // it current. An empty indexFile means the table's own ".cdx". A key or
+    // FOR expression longer than kCdxMaxExpressionLength, or a key longer
+    // than an index page holds (kCdxMaxKeyLength), fails with kLimit.
+    [[nodiscard]] bool createOrder(std::string_view tagName, const std::filesystem::path& indexFile,
                      std::string_view keyExpression);
 
     // Scopes of the current order: 0 top, 1 bottom; nil clears.
@@ -181,6 +197,7 @@ private:
     bool fail(GenCode code, std::string description, std::string operation, std::uint32_t osCode = 0,
               const std::filesystem::path* file = nullptr);
     bool requireOpen(const char* operation);
+    bool failWrite(File& file, const char* operation);  // kWrite with the file's errno
     bool setDeletedFlag(char flag, const char* operation);
     bool requireWritable(const char* operation);
     bool open(const std::filesystem::path& file, ShareMode share, bool readOnly);
@@ -193,11 +210,13 @@ private:
     util::Value readField(int index, std::string_view record, const char* operation);
     // Orders.
     bool loadIndex();
+    bool readIndex();
     bool writeIndex();
     // Notes that the keys changed: the index file's counter turns odd at the
     // first change, so that an opening after a crash rebuilds the orders.
     bool indexChanged();
-    bool prepareOrder(Order& order, std::string* why);
+    // False with *why; *overLimit when the key is too long for a page.
+    bool prepareOrder(Order& order, std::string* why, bool* overLimit = nullptr);
     bool recordKey(Order& order, std::string_view record, std::string& key, bool& included);
     bool updateKeys(const std::string& before, int fieldChanged);
     bool buildOrder(Order& order);
@@ -216,8 +235,12 @@ private:
     KeyList::Pos lastInOrder() const;
     bool seekBytes(const std::string& key, bool softSeek, bool last);
 
+    // Navigation: false when a failure was reported since `mark` (failures_).
+    bool noFailureSince(std::uint64_t mark) const { return failures_ == mark; }
+
     std::unique_ptr<Table> table_;
     DbError error_;
+    std::uint64_t failures_ = 0;  // counts fail() calls
     std::string driver_;
     std::string filterText_;
     friend class RecordNames;

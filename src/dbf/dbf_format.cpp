@@ -96,8 +96,11 @@ FormatResult parseDbfFields(std::span<const std::uint8_t> h, DbfHeader& out) {
         f.flags = d[18];
         if (!validType(f.type))
             return FormatResult::damaged("field " + std::to_string(out.fields.size() + 1) + " has unknown type");
-        if (f.length == 0) return FormatResult::damaged("field " + f.name + " has length 0");
         if (f.name.empty()) return FormatResult::damaged("field without a name");
+        if (!fieldLengthSuits(f, isVisualFoxPro(out.version)))
+            return FormatResult::damaged("field " + f.name + " of type " + std::string(1, f.type) + " has length " +
+                                         std::to_string(f.length) + " and " + std::to_string(f.decimals) +
+                                         " decimals, which its type cannot have");
         f.offset = offset;
         offset += f.length;
         out.fields.push_back(std::move(f));
@@ -208,7 +211,20 @@ std::int64_t le64(const char* p) {
 
 }  // namespace
 
+bool fieldLengthSuits(const DbfField& f, bool binaryMemo) {
+    switch (f.type) {
+    case 'C': case 'V': case '0': return f.length >= 1 && f.length <= 255;
+    case 'N': case 'F': return f.length >= 1 && f.length <= kMaxNumberLength && f.decimals >= 0 && f.decimals < f.length;
+    case 'D': case 'B': case 'Y': case 'T': return f.length == 8;
+    case 'L': return f.length == 1;
+    case 'I': return f.length == 4;
+    case 'M': case 'G': case 'P': return f.length == 10 || (binaryMemo && f.length == 4);
+    default: return false;
+    }
+}
+
 std::uint32_t decodeMemoBlock(const DbfField& f, std::uint8_t version, std::string_view b) {
+    if (b.size() != static_cast<std::size_t>(f.length) || !fieldLengthSuits(f, isVisualFoxPro(version))) return 0;
     if (isVisualFoxPro(version) && f.length == 4) return le32(reinterpret_cast<const std::uint8_t*>(b.data()));
     std::string_view s = util::trim(b);
     std::uint64_t v = 0;
@@ -221,6 +237,7 @@ std::uint32_t decodeMemoBlock(const DbfField& f, std::uint8_t version, std::stri
 }
 
 void encodeMemoBlock(const DbfField& f, std::uint8_t version, std::uint32_t block, char* out) {
+    if (!fieldLengthSuits(f, isVisualFoxPro(version))) return;
     if (isVisualFoxPro(version) && f.length == 4) {
         put32(reinterpret_cast<std::uint8_t*>(out), block);
         return;
@@ -234,6 +251,7 @@ void encodeMemoBlock(const DbfField& f, std::uint8_t version, std::uint32_t bloc
 
 util::Value decodeField(const DbfField& f, std::uint8_t version, std::string_view b) {
     using util::Value;
+    if (b.size() != static_cast<std::size_t>(f.length) || !fieldLengthSuits(f, isVisualFoxPro(version))) return Value();
     switch (f.type) {
     case 'C': return Value(std::string(b));
     case 'V': {
@@ -269,6 +287,7 @@ util::Value decodeField(const DbfField& f, std::uint8_t version, std::string_vie
 }
 
 EncodeStatus encodeField(const DbfField& f, const util::Value& v, char* out) {
+    if (f.isMemo() || !fieldLengthSuits(f, false)) return EncodeStatus::kBadLength;
     const auto len = static_cast<std::size_t>(f.length);
     switch (f.type) {
     case 'C': case 'V': {
@@ -285,7 +304,7 @@ EncodeStatus encodeField(const DbfField& f, const util::Value& v, char* out) {
         if (x == 0.0) x = 0.0;  // no "-0"
         char buf[64];
         int n = std::snprintf(buf, sizeof buf, "%*.*f", f.length, f.decimals, x);
-        if (n < 0 || static_cast<std::size_t>(n) > len) return EncodeStatus::kTooWide;
+        if (n < 0 || static_cast<std::size_t>(n) > len || static_cast<std::size_t>(n) >= sizeof buf) return EncodeStatus::kTooWide;
         std::memcpy(out, buf, len);
         return EncodeStatus::kOk;
     }

@@ -56,7 +56,8 @@ MemoKind memoKindOf(std::uint8_t version);
 FormatResult parseDbfPrefix(std::span<const std::uint8_t> prefix, std::uint64_t fileSize,
                             DbfHeader& out);
 // Reads the field descriptors from the whole header (headerLength bytes) and
-// checks them against the record length.
+// checks them against the record length; a field whose length its type
+// cannot have (fieldLengthSuits) is damage, named in the reason.
 FormatResult parseDbfFields(std::span<const std::uint8_t> header, DbfHeader& out);
 
 // Checks a structure for creation and lays it out (offsets, record length).
@@ -71,12 +72,23 @@ std::vector<std::uint8_t> buildDbfPrefix(const DbfHeader& h);
 std::string blankRecord(const DbfHeader& h);
 
 // Field bytes to a value; memo fields give their block number as an integer.
+// Nil when the bytes are not f.length long or the length does not suit the type.
 util::Value decodeField(const DbfField& f, std::uint8_t version, std::string_view bytes);
 std::uint32_t decodeMemoBlock(const DbfField& f, std::uint8_t version, std::string_view bytes);
 void encodeMemoBlock(const DbfField& f, std::uint8_t version, std::uint32_t block, char* out);
 
-enum class EncodeStatus { kOk, kWrongType, kTooWide };
+// The widest number field this engine reads or writes.
+inline constexpr int kMaxNumberLength = 20;
+// Whether a field of this type can have this length (and these decimals):
+// C, V and the null flags 1 to 255; N and F 1 to kMaxNumberLength with
+// fewer decimals than the length; D, B, Y and T 8; L 1; I 4; memo fields 10
+// (4 in Visual FoxPro tables, where `binaryMemo`). Every byte the field
+// conversions touch lies inside such a length.
+bool fieldLengthSuits(const DbfField& f, bool binaryMemo);
+
+enum class EncodeStatus { kOk, kWrongType, kTooWide, kBadLength };
 // Value to field bytes (not for memo fields); `out` holds f.length bytes.
-EncodeStatus encodeField(const DbfField& f, const util::Value& value, char* out);
+// kBadLength, with nothing written, for a field whose length does not suit its type.
+[[nodiscard]] EncodeStatus encodeField(const DbfField& f, const util::Value& value, char* out);
 
 }  // namespace zaro::dbf

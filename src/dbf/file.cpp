@@ -2,14 +2,31 @@
 #include "dbf/file.h"
 
 #include <cerrno>
-#include <fcntl.h>
+#include <cstdio>
 #include <cstring>
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace zaro::dbf {
+namespace {
+
+constexpr std::size_t kWindowSize = 64 * 1024;
+
+FileFault& faultHook() {
+    static FileFault hook;
+    return hook;
+}
+
+int injected(FileOp op, const std::filesystem::path& path) {
+    const FileFault& hook = faultHook();
+    return hook ? hook(op, path) : 0;
+}
+
+}  // namespace
+
+void setFileFault(FileFault fault) { faultHook() = std::move(fault); }
 
 File::~File() { close(); }
 
@@ -21,39 +38,28 @@ File& File::operator=(File&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         errno_ = other.errno_;
         path_ = std::move(other.path_);
-        mappedReads_ = std::exchange(other.mappedReads_, false);
-        map_ = std::exchange(other.map_, nullptr);
-        mapLength_ = std::exchange(other.mapLength_, 0);
-        knownSize_ = other.knownSize_;
+        buffered_ = std::exchange(other.buffered_, false);
+        window_ = std::move(other.window_);
+        windowStart_ = other.windowStart_;
+        windowLength_ = std::exchange(other.windowLength_, 0);
     }
     return *this;
 }
 
-void File::setMapped(bool mapped) {
-    if (!mapped) unmap();
-    mappedReads_ = mapped && fd_ >= 0;
-}
-
-void File::unmap() {
-    if (map_) ::munmap(const_cast<char*>(map_), mapLength_);
-    map_ = nullptr;
-    mapLength_ = 0;
-}
-
-bool File::remap() {
-    unmap();
-    knownSize_ = size();
-    if (knownSize_ == 0) return false;
-    // Room to grow, so that appends seldom need a new mapping.
-    std::uint64_t length = knownSize_ + std::max<std::uint64_t>(knownSize_, 64u << 20);
-    void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
-    if (p == MAP_FAILED) {
-        mappedReads_ = false;
-        return false;
-    }
-    map_ = static_cast<const char*>(p);
-    mapLength_ = length;
+bool File::fault(FileOp op) {
+    int e = injected(op, path_);
+    if (e == 0) return false;
+    errno_ = e;
     return true;
+}
+
+void File::setBuffered(bool buffered) {
+    buffered_ = buffered && fd_ >= 0;
+    dropWindow();
+    if (!buffered_) {
+        window_.clear();
+        window_.shrink_to_fit();
+    }
 }
 
 bool File::open(const std::filesystem::path& path, Mode mode) {
@@ -81,8 +87,8 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
 }
 
 void File::close() {
-    unmap();
-    mappedReads_ = false;
+    buffered_ = false;
+    dropWindow();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
@@ -102,10 +108,21 @@ bool File::lock(Lock kind) {
 }
 
 bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
-    if (mappedReads_) {
-        if (offset + size > knownSize_ || offset + size > mapLength_) remap();
-        if (map_ && offset + size <= knownSize_ && offset + size <= mapLength_) {
-            std::memcpy(data, map_ + offset, size);
+    if (buffered_ && size <= kWindowSize / 4) {
+        auto inWindow = [&] { return offset >= windowStart_ && offset - windowStart_ + size <= windowLength_; };
+        if (!inWindow()) {
+            window_.resize(kWindowSize);
+            dropWindow();
+            ssize_t n;
+            do n = ::pread(fd_, window_.data(), kWindowSize, static_cast<off_t>(offset));
+            while (n < 0 && errno == EINTR);
+            if (n > 0) {
+                windowStart_ = offset;
+                windowLength_ = static_cast<std::size_t>(n);
+            }
+        }
+        if (inWindow()) {
+            std::memcpy(data, window_.data() + (offset - windowStart_), size);
             return true;
         }
     }
@@ -125,6 +142,9 @@ bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
 }
 
 bool File::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+    if (fault(FileOp::kWrite)) return false;
+    // The window keeps no bytes this opening has changed.
+    if (windowLength_ > 0 && offset < windowStart_ + kWindowSize && offset + size > windowStart_) dropWindow();
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
@@ -137,7 +157,6 @@ bool File::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
         offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);
     }
-    knownSize_ = std::max(knownSize_, offset);
     return true;
 }
 
@@ -151,8 +170,8 @@ std::uint64_t File::size() {
 }
 
 bool File::truncate(std::uint64_t size) {
-    unmap();
-    knownSize_ = size;
+    dropWindow();
+    if (fault(FileOp::kTruncate)) return false;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
         errno_ = errno;
         return false;
@@ -161,11 +180,27 @@ bool File::truncate(std::uint64_t size) {
 }
 
 bool File::sync() {
+    if (fault(FileOp::kSync)) return false;
     if (::fdatasync(fd_) != 0) {
         errno_ = errno;
         return false;
     }
     return true;
+}
+
+int renameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (int e = injected(FileOp::kRename, to)) return e;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int syncFolder(const std::filesystem::path& folder) {
+    if (int e = injected(FileOp::kSync, folder)) return e;
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return e;
 }
 
 }  // namespace zaro::dbf

@@ -1,12 +1,23 @@
 // A small file interface over the operating system: whole reads and writes at
-// an offset, size, truncation and whole-file OFD locks. Errors carry errno.
+// an offset, size, truncation, syncing and whole-file OFD locks, and the
+// rename-and-sync steps of an atomic replacement. Errors carry errno.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zaro::dbf {
+
+// The changes a file goes through, as the fault seam sees them.
+enum class FileOp { kWrite, kTruncate, kSync, kRename };
+
+// Test seam: when set, called before every write, truncation, sync and
+// rename; a nonzero result makes the operation fail with that errno, and
+// a hook may end the process there to leave the files as a crash would.
+using FileFault = std::function<int(FileOp op, const std::filesystem::path& path)>;
+void setFileFault(FileFault fault);
 
 class File {
 public:
@@ -21,40 +32,47 @@ public:
     File& operator=(const File&) = delete;
 
     // False with lastErrno() set on failure.
-    bool open(const std::filesystem::path& path, Mode mode);
+    [[nodiscard]] bool open(const std::filesystem::path& path, Mode mode);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
     // Takes an open-file-description lock on the whole file without waiting;
     // false with lastErrno() EAGAIN/EACCES when another opening holds it.
-    bool lock(Lock kind);
+    [[nodiscard]] bool lock(Lock kind);
 
-    // Serves reads from a read-only shared mapping of the file. Only for a
-    // file no other process changes (held under an exclusive lock): a file
-    // cut short by someone else would fault.
-    void setMapped(bool mapped);
+    // Serves small reads from a read-ahead window kept in memory. Only for a
+    // file no other opening changes (held under an exclusive lock): the
+    // window does not see their writes. A file cut short by another program
+    // gives short reads (false), never a fault.
+    void setBuffered(bool buffered);
 
     // Reads exactly size bytes at offset; false on a short read.
-    bool readAt(std::uint64_t offset, void* data, std::size_t size);
-    bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
+    [[nodiscard]] bool readAt(std::uint64_t offset, void* data, std::size_t size);
+    [[nodiscard]] bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
     std::uint64_t size();
-    bool truncate(std::uint64_t size);
-    bool sync();
+    [[nodiscard]] bool truncate(std::uint64_t size);
+    // Waits until the file's data and size are on the disk.
+    [[nodiscard]] bool sync();
 
     int lastErrno() const { return errno_; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    bool remap();
-    void unmap();
+    bool fault(FileOp op);
+    void dropWindow() { windowLength_ = 0; }
 
     int fd_ = -1;
     int errno_ = 0;
-    bool mappedReads_ = false;
-    const char* map_ = nullptr;
-    std::uint64_t mapLength_ = 0;  // may run past the end of the file
-    std::uint64_t knownSize_ = 0;  // the file's size, kept by this opening's writes
+    bool buffered_ = false;
+    std::string window_;             // bytes from windowStart_, windowLength_ of them valid
+    std::uint64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
     std::filesystem::path path_;
 };
+
+// Renames `from` over `to` (0, else the errno).
+[[nodiscard]] int renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Syncs the folder's entries, so that a rename in it survives a crash (0, else the errno).
+[[nodiscard]] int syncFolder(const std::filesystem::path& folder);
 
 }  // namespace zaro::dbf

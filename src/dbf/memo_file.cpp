@@ -1,6 +1,7 @@
 // FPT and DBT memo files.
 #include "dbf/memo_file.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace zaro::dbf {
@@ -51,7 +52,7 @@ bool MemoFile::create(const std::filesystem::path& path, MemoKind kind, int& osE
     MemoFile m(std::move(f), kind);
     m.blockSize_ = kind == MemoKind::kFpt ? kFptBlockSize : 512;
     m.nextFree_ = kHeaderSize / m.blockSize_;
-    if (!m.writeHeader(true)) {
+    if (!m.writeHeader(true) || !m.file_.sync()) {
         osError = m.lastErrno();
         return false;
     }
@@ -155,7 +156,9 @@ FormatResult MemoFile::read(std::uint32_t block, std::string& out) {
 
 bool MemoFile::write(const std::string& text, std::uint32_t& block) {
     block = 0;
+    errno_ = 0;
     if (text.empty()) return true;
+    if (text.size() > kMaxMemo) return failWith(EFBIG);
     std::vector<std::uint8_t> data;
     if (kind_ == MemoKind::kDbt3) {
         data.assign(text.begin(), text.end());
@@ -177,7 +180,8 @@ bool MemoFile::write(const std::string& text, std::uint32_t& block) {
     std::uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
     data.resize(static_cast<std::size_t>(blocks * blockSize_), 0);
     std::uint64_t offset = static_cast<std::uint64_t>(nextFree_) * blockSize_;
-    if (nextFree_ + blocks > 0xFFFFFFFFull) return false;
+    if (nextFree_ + blocks > 0xFFFFFFFFull) return failWith(EFBIG);
+    unsynced_ = true;
     if (!file_.writeAt(offset, data.data(), data.size())) return false;
     block = nextFree_;
     nextFree_ += static_cast<std::uint32_t>(blocks);
@@ -187,17 +191,29 @@ bool MemoFile::write(const std::string& text, std::uint32_t& block) {
 }
 
 bool MemoFile::flush() {
-    if (!headerStale_) return true;
-    headerStale_ = false;
-    return writeHeader(false);
+    errno_ = 0;
+    if (headerStale_) {
+        unsynced_ = true;
+        if (!writeHeader(false)) return false;
+        headerStale_ = false;
+    }
+    if (unsynced_) {
+        if (!file_.sync()) return false;
+        unsynced_ = false;
+    }
+    return true;
 }
 
 bool MemoFile::clear() {
-    nextFree_ = (kHeaderSize + blockSize_ - 1) / blockSize_;
+    errno_ = 0;
+    unsynced_ = true;
     if (!file_.truncate(kHeaderSize)) return false;
+    nextFree_ = (kHeaderSize + blockSize_ - 1) / blockSize_;
     size_ = kHeaderSize;
+    headerStale_ = true;
+    if (!writeHeader(false)) return false;
     headerStale_ = false;
-    return writeHeader(false);
+    return true;
 }
 
 }  // namespace zaro::dbf

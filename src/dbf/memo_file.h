@@ -24,22 +24,29 @@ public:
     // The memo text starting at `block`; block 0 is the empty memo.
     FormatResult read(std::uint32_t block, std::string& out);
     // Stores text at the next free block; empty text gives block 0.
-    // False with lastErrno() on a write failure.
-    bool write(const std::string& text, std::uint32_t& block);
+    // False with lastErrno() on a write failure; the next free block then
+    // stays where it was.
+    [[nodiscard]] bool write(const std::string& text, std::uint32_t& block);
     // Empties the file (ZAP).
-    bool clear();
-    // Stores the next free block in the header. Until then an opening finds
-    // it from the file's size, so a crash loses no memo.
-    bool flush();
-    void setMapped(bool mapped) { file_.setMapped(mapped); }
+    [[nodiscard]] bool clear();
+    // Stores the next free block in the header and syncs the file. Until
+    // then an opening finds it from the file's size, so a crash loses no
+    // memo. False with lastErrno() when either failed; it is tried again
+    // at the next flush.
+    [[nodiscard]] bool flush();
+    void setBuffered(bool buffered) { file_.setBuffered(buffered); }
 
-    int lastErrno() const { return file_.lastErrno(); }
+    int lastErrno() const { return errno_ ? errno_ : file_.lastErrno(); }
     const std::filesystem::path& path() const { return file_.path(); }
 
 private:
     MemoFile(File file, MemoKind kind) : file_(std::move(file)), kind_(kind) {}
     FormatResult readHeader();
     bool writeHeader(bool whole);
+    bool failWith(int e) {
+        errno_ = e;
+        return false;
+    }
 
     File file_;
     MemoKind kind_;
@@ -47,6 +54,8 @@ private:
     std::uint32_t nextFree_ = 1;
     std::uint64_t size_ = 0;
     bool headerStale_ = false;
+    bool unsynced_ = false;  // written since the last sync
+    int errno_ = 0;          // a failure of this class's own (EFBIG); else the file's
 };
 
 }  // namespace zaro::dbf

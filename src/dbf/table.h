@@ -48,6 +48,7 @@ public:
     bool readOnly = false;
     bool exclusive = false;  // others may change the file unless this holds
     bool changed = false;  // the header's date and count need rewriting at close
+    bool unsynced = false;  // written since the last sync
 
     std::vector<int> visible;  // indices into header.fields, in order, system fields left out
     std::unordered_map<std::string, int> byName;  // upper-case name -> index into header.fields

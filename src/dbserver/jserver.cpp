@@ -96,64 +96,62 @@ util::Value JServer::changeOrder(const util::Value& engineArgument) {
     return util::Value(DbServer::setOrder(static_cast<int>(engineArgument.integer())));
 }
 
-JServer& JServer::popOrder() {
-    if (orderChanged_) {
-        setOrder(util::Value(rememberedOrder_));
-        orderChanged_ = false;
-    }
-    return *this;
+bool JServer::popOrder() {
+    if (!orderChanged_) return true;
+    // A number answers a logical when the order changes, else the number in force.
+    const util::Value answer = setOrder(util::Value(rememberedOrder_));
+    orderChanged_ = false;
+    return !answer.isLogical() || answer.logical();
 }
 
-JServer& JServer::popOrderRecNo() {
+bool JServer::popOrderRecNo() {
     // The record of the earlier order change: popOrder remembers the present one.
     const std::int64_t record = rememberedRecord_;
-    popOrder();
-    if (record > 0) goTo(record);
-    return *this;
+    bool ok = popOrder();
+    if (record > 0) ok = goTo(record) && ok;
+    return ok;
 }
 
-JServer& JServer::reindexa() {
+bool JServer::reindexa() {
     const std::filesystem::path indexFile = fileSpec(".cdx");
     const int count = std::min(buildCount_, static_cast<int>(orders_.size()));
+    bool ok = true;
     for (int i = 0; i < count; ++i) {
         const OrderDefinition& order = orders_[static_cast<std::size_t>(i)];
         setOrderCondition(dbf::OrderCondition{order.condition, !order.ascending});
-        createOrder(order.name, indexFile, order.key);
+        ok = createOrder(order.name, indexFile, order.key) && ok;
     }
-    return *this;
+    return ok;
 }
 
-JServer& JServer::registroACero(int firstField) {
+bool JServer::registroACero(int firstField) {
     const dbf::Structure structure = dbStruct();
+    bool ok = true;
     for (int i = std::max(firstField, 1); i <= static_cast<int>(structure.size()); ++i) {
         const dbf::FieldDescriptor& field = structure[static_cast<std::size_t>(i - 1)];
+        util::Value blank;
         switch (field.type) {
-        case 'N': fieldPut(util::Value(i), util::Value(0.0, field.decimals)); break;
-        case 'D': fieldPut(util::Value(i), util::Value(util::Date())); break;
-        case 'L': fieldPut(util::Value(i), util::Value(false)); break;
+        case 'N': blank = util::Value(0.0, field.decimals); break;
+        case 'D': blank = util::Value(util::Date()); break;
+        case 'L': blank = util::Value(false); break;
         case 'M':
-        case 'C': fieldPut(util::Value(i), util::Value("")); break;
-        default: break;
+        case 'C': blank = util::Value(""); break;
+        default: continue;
         }
+        ok = !fieldPut(util::Value(i), blank).isNil() && ok;
     }
-    return *this;
+    return ok;
 }
 
-JServer& JServer::borraRegistro() {
-    if (recNo() > 0 && !eof()) {
-        registroACero(1);
-        deleteRecord();
-    }
-    return *this;
+bool JServer::borraRegistro() {
+    if (recNo() <= 0 || eof()) return true;
+    const bool blanked = registroACero(1);
+    return deleteRecord() && blanked;
 }
 
-JServer& JServer::regNuevo(const util::Value& key) {
+bool JServer::regNuevo(const util::Value& key) {
     ShowDeletedRecords showDeleted;
-    if (seek(key))
-        recall();
-    else
-        append();
-    return *this;
+    return seek(key) ? recall() : append();
 }
 
 dbf::Structure JServer::listaCampos() const { return dbStruct(); }

@@ -2,6 +2,8 @@
 // before an order change and can go back to them, looks orders up by name in
 // the order definitions of its subclass, rebuilds those orders, blanks and
 // recycles records, and checks the table's structure against the expected one.
+// Its operations answer false when an engine call they made failed (the
+// failure is then in lastError()); the booleans are those of DbServer.
 #pragma once
 
 #include <cstdint>
@@ -45,19 +47,21 @@ public:
     util::Value setOrder(const util::Value& order);
     // As setOrder, but a name is resolved by the engine's own tags.
     util::Value ponOrden(const util::Value& order);
-    // Back to the order remembered by the last order change, once.
-    JServer& popOrder();
-    // popOrder, then back to the remembered record.
-    JServer& popOrderRecNo();
-    // Rebuilds the defined orders in the table's ".cdx".
-    JServer& reindexa();
+    // Back to the order remembered by the last order change, once; false
+    // when that order could not be set.
+    [[nodiscard]] bool popOrder();
+    // popOrder, then back to the remembered record; false when either failed.
+    [[nodiscard]] bool popOrderRecNo();
+    // Rebuilds the defined orders in the table's ".cdx"; false when one
+    // could not be built (the others are still tried).
+    [[nodiscard]] bool reindexa();
     // Blanks the current record and deletes it (nothing without a record).
-    JServer& borraRegistro();
+    [[nodiscard]] bool borraRegistro();
     // Blanks the fields from firstField (1-based) to the last.
-    JServer& registroACero(int firstField);
+    [[nodiscard]] bool registroACero(int firstField);
     // Recalls the record with `key` in the current order, deleted ones
     // included, or appends a blank record when there is none.
-    JServer& regNuevo(const util::Value& key);
+    [[nodiscard]] bool regNuevo(const util::Value& key);
 
     // The structure the table should have; here the table's own.
     virtual dbf::Structure listaCampos() const;

@@ -45,7 +45,8 @@ dbf::DbServer& muestraEstado(dbf::DbServer& server) {
 }
 
 dbf::DbServer& creaIndiceCdx(dbf::DbServer& server, std::string_view orderName, std::string_view key) {
-    server.createOrder(orderName, server.fileSpec(".cdx"), key);
+    // The server is the answer; a failure stays in its lastError() for the caller.
+    static_cast<void>(server.createOrder(orderName, server.fileSpec(".cdx"), key));
     return server;
 }
 

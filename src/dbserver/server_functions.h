@@ -17,7 +17,8 @@ namespace zaro::dbserver {
 
 // Shows the server's alias, record, deleted, end and beginning flags and order.
 dbf::DbServer& muestraEstado(dbf::DbServer& server);
-// Builds (or replaces) the tag `orderName` with `key` in the table's ".cdx".
+// Builds (or replaces) the tag `orderName` with `key` in the table's ".cdx";
+// a failure is in the server's lastError().
 dbf::DbServer& creaIndiceCdx(dbf::DbServer& server, std::string_view orderName, std::string_view key);
 // Neither at end-of-file, at beginning-of-file nor on a deleted record.
 bool estaEnUnRegistro(const util::DataSource& source);

@@ -1,7 +1,11 @@
 #include "layout/datos_video.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <system_error>
+
+#include "dbf/file.h"
 
 #include "toolkit/toolkit.h"
 #include "dbserver/table_file_name.h"
@@ -71,6 +75,10 @@ bool DatosVideo::fail(const dbf::DbError& error) {
 }
 
 void DatosVideo::load() {
+    if (!recover()) {
+        unreadable_ = true;  // the layouts of a save half taken into place are not lost
+        return;
+    }
     std::error_code ec;
     if (!std::filesystem::exists(fileName_, ec)) {
         // A table that exists but cannot be read is never replaced.
@@ -84,8 +92,8 @@ void DatosVideo::load() {
         fail(server.lastError());
         return;
     }
-    server.goTop();
-    while (!server.eof() && records_.size() < kMaxRecords) {
+    bool moved = server.goTop();
+    while (moved && !server.eof() && records_.size() < kMaxRecords) {
         LayoutRecord record;
         record.secuencia = std::string(util::trimRight(server.fieldGet(util::Value("SECUENCIA")).text()));
         record.x = static_cast<int>(server.fieldGet(util::Value("X")).integer());
@@ -93,13 +101,13 @@ void DatosVideo::load() {
         record.numRegs = static_cast<int>(server.fieldGet(util::Value("NUMREGS")).integer());
         record.campos = server.fieldGet(util::Value("CAMPOS")).text();
         records_.push_back(std::move(record));
-        if (!server.skip(1)) break;
+        moved = server.skip(1);
     }
     if (server.lastError().genCode != dbf::GenCode::kNone) {
         unreadable_ = true;
         fail(server.lastError());
     }
-    server.close();
+    if (!server.close() && !unreadable_) fail(server.lastError());  // nothing was changed: the layouts read stand
 }
 
 int DatosVideo::buscaSecuencia() const {
@@ -131,26 +139,93 @@ void DatosVideo::agregaGrid(const tk::Dialog& window, const GridLayout& grid) {
     agrega(window, grid.rowCount, columnListText(grid));
 }
 
+namespace {
+
+// The files of one save: the new table is built beside the old one under
+// names of its own, then takes the old one's place (see grabar()).
+struct SaveFiles {
+    std::filesystem::path table, memo;          // the store's own
+    std::filesystem::path newTable, newMemo;    // being built
+    std::filesystem::path readyTable;           // built and synced: the save goes ahead
+    explicit SaveFiles(const std::filesystem::path& tableFile) {
+        table = tableFile;
+        const std::filesystem::path folder = tableFile.parent_path();
+        const std::string stem = tableFile.stem().string();
+        memo = dbserver::findTableFile(folder / (stem + ".fpt"));
+        newTable = folder / (stem + "~.dbf");
+        newMemo = folder / (stem + "~.fpt");
+        readyTable = folder / (stem + "~ok.dbf");
+    }
+};
+
+dbf::DbError fileError(int e, const std::filesystem::path& path) {
+    return dbf::DbError{dbf::GenCode::kWrite, static_cast<std::uint32_t>(e), path.string(), std::strerror(e), "RENAME"};
+}
+
+// Takes a ready save to its end: its memo, then its table, over the old ones.
+// Each step is kept on the disk before the next, so an end at any moment
+// leaves either the old pair or one this finishes.
+int finishSave(const SaveFiles& files) {
+    std::error_code ec;
+    if (std::filesystem::exists(files.newMemo, ec)) {
+        if (int e = dbf::renameFile(files.newMemo, files.memo)) return e;
+        if (int e = dbf::syncFolder(files.table.parent_path())) return e;
+    }
+    if (int e = dbf::renameFile(files.readyTable, files.table)) return e;
+    return dbf::syncFolder(files.table.parent_path());
+}
+
+}  // namespace
+
+bool DatosVideo::recover() {
+    const SaveFiles files(fileName_);
+    std::error_code ec;
+    if (std::filesystem::exists(files.readyTable, ec)) {
+        if (int e = finishSave(files)) return fail(fileError(e, files.readyTable));
+        return true;
+    }
+    // A save that ended before it was ready: the old table is whole.
+    std::filesystem::remove(files.newTable, ec);
+    std::filesystem::remove(files.newMemo, ec);
+    return true;
+}
+
+// The new layouts are written to a table of their own, synced, and put in
+// place of the old one by renames (finishSave), never written over it: a
+// save cut short at any moment leaves the old layouts or the new ones.
 bool DatosVideo::grabar() {
     if (!modified_) return true;
     if (unreadable_) return false;  // lastError() still tells why
     std::error_code ec;
-    if (!std::filesystem::exists(fileName_, ec)) {
-        dbf::DbError error;
-        if (!dbf::DbServer::createTable(fileName_, videoStructure(), {}, &error)) return fail(error);
+    // Held open (exclusive) until the save is done: a table another program
+    // holds is not replaced under it.
+    std::optional<dbf::DbServer> old;
+    if (std::filesystem::exists(fileName_, ec)) {
+        old.emplace(fileName_);
+        if (!old->isOpen()) return fail(old->lastError());
     }
-    dbf::DbServer server(fileName_);
-    if (!server.isOpen() || !server.zap()) return fail(server.lastError());
-    for (const LayoutRecord& record : records_) {
-        if (!server.append()) return fail(server.lastError());
-        // X and Y hold what an N(4) field can; a window far off screen is kept at its edge.
-        server.fieldPut(util::Value("SECUENCIA"), util::Value(record.secuencia));
-        server.fieldPut(util::Value("X"), fitsNumberField(record.x));
-        server.fieldPut(util::Value("Y"), fitsNumberField(record.y));
-        server.fieldPut(util::Value("NUMREGS"), fitsNumberField(record.numRegs));
-        server.fieldPut(util::Value("CAMPOS"), util::Value(record.campos));
+    if (!recover()) return false;
+    const SaveFiles files(fileName_);
+    dbf::DbError error;
+    if (!dbf::DbServer::createTable(files.newTable, videoStructure(), {}, &error)) return fail(error);
+    {
+        dbf::DbServer server(files.newTable);
+        if (!server.isOpen()) return fail(server.lastError());
+        for (const LayoutRecord& record : records_) {
+            if (!server.append()) return fail(server.lastError());
+            // X and Y hold what an N(4) field can; a window far off screen is kept at its edge.
+            const bool stored = !server.fieldPut(util::Value("SECUENCIA"), util::Value(record.secuencia)).isNil() &&
+                                !server.fieldPut(util::Value("X"), fitsNumberField(record.x)).isNil() &&
+                                !server.fieldPut(util::Value("Y"), fitsNumberField(record.y)).isNil() &&
+                                !server.fieldPut(util::Value("NUMREGS"), fitsNumberField(record.numRegs)).isNil() &&
+                                !server.fieldPut(util::Value("CAMPOS"), util::Value(record.campos)).isNil();
+            if (!stored) return fail(server.lastError());
+        }
+        if (!server.close()) return fail(server.lastError());
     }
-    if (!server.close()) return fail(server.lastError());
+    if (int e = dbf::renameFile(files.newTable, files.readyTable)) return fail(fileError(e, files.readyTable));
+    if (int e = dbf::syncFolder(fileName_.parent_path())) return fail(fileError(e, fileName_.parent_path()));
+    if (int e = finishSave(files)) return fail(fileError(e, fileName_));
     return true;
 }
 

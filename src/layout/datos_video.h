@@ -75,10 +75,12 @@ public:
     void agregaGrid(const tk::Dialog& window, const GridLayout& grid);
     // 1-based position of the current sequence's record; 0 when absent.
     int buscaSecuencia() const;
-    // Rewrites the table with the records when anything was recorded. False
-    // when the table could not be written (see lastError()), and, without
-    // writing, when it could not be read at creation: its records would be lost.
-    bool grabar();
+    // Replaces the table with one of the records when anything was
+    // recorded; the old table stays whole until the new one is on the disk.
+    // False when the table could not be written (see lastError()), and,
+    // without writing, when it could not be read at creation: its records
+    // would be lost.
+    [[nodiscard]] bool grabar();
     // Appends a part padded on the left with "0" to three characters (a
     // longer part keeps its last three).
     void pushSecuencia(std::string_view part);
@@ -105,6 +107,9 @@ public:
 
 private:
     void load();
+    // Finishes a save that was ready when its process ended, or removes the
+    // files of one that was not. False (lastError()) when it cannot.
+    bool recover();
     // A recorded position moved so that the window fits on the screen.
     WindowRect onScreen(const LayoutRecord& record, int width, int height) const;
     bool fail(const dbf::DbError& error);

@@ -2,7 +2,9 @@
 // the shared folder, with a property per field that the system addresses.
 // Assigning a property writes the field of the current record only when the
 // server is writable and the value really changes; the engine stores the
-// record when the server moves or closes.
+// record when the server moves or closes. A setter answers true when the
+// field holds the value (written, or equal already); false on a read-only or
+// closed server, and when the engine refused it (see lastError()).
 #pragma once
 
 #include <filesystem>
@@ -21,22 +23,22 @@ public:
     static std::filesystem::path tableFile(const std::filesystem::path& sharedFolder);
 
     std::string pass() { return text("PASS"); }
-    void setPass(std::string_view value) { putText("PASS", value); }
+    [[nodiscard]] bool setPass(std::string_view value) { return putText("PASS", value); }
     bool siglo() { return logical("SIGLO"); }
-    void setSiglo(bool value) { putLogical("SIGLO", value); }
+    [[nodiscard]] bool setSiglo(bool value) { return putLogical("SIGLO", value); }
     std::string destinoCs() { return text("DESTINOCS"); }
-    void setDestinoCs(std::string_view value) { putText("DESTINOCS", value); }
+    [[nodiscard]] bool setDestinoCs(std::string_view value) { return putText("DESTINOCS", value); }
     double fondoRed() { return number("FONDORED"); }
-    void setFondoRed(double value) { putNumber("FONDORED", value); }
+    [[nodiscard]] bool setFondoRed(double value) { return putNumber("FONDORED", value); }
     double fondoGreen() { return number("FONDOGREEN"); }
-    void setFondoGreen(double value) { putNumber("FONDOGREEN", value); }
+    [[nodiscard]] bool setFondoGreen(double value) { return putNumber("FONDOGREEN", value); }
     double fondoBlue() { return number("FONDOBLUE"); }
-    void setFondoBlue(double value) { putNumber("FONDOBLUE", value); }
+    [[nodiscard]] bool setFondoBlue(double value) { return putNumber("FONDOBLUE", value); }
     std::string impExpor() { return text("IMPEXPOR"); }
-    void setImpExpor(std::string_view value) { putText("IMPEXPOR", value); }
+    [[nodiscard]] bool setImpExpor(std::string_view value) { return putText("IMPEXPOR", value); }
     // The suite's loose settings: KEY=value lines (see RParGen::comandosLeer).
     std::string otros() { return text("OTROS"); }
-    void setOtros(std::string_view value) { putText("OTROS", value, true); }
+    [[nodiscard]] bool setOtros(std::string_view value) { return putText("OTROS", value, true); }
 
 private:
     std::string text(const char* field);
@@ -44,9 +46,10 @@ private:
     double number(const char* field);
     // Written unless both values are empty or they are equal but for
     // trailing blanks; an empty value is written as one blank when asked.
-    void putText(const char* field, std::string_view value, bool blankForEmpty = false);
-    void putLogical(const char* field, bool value);
-    void putNumber(const char* field, double value);
+    bool putText(const char* field, std::string_view value, bool blankForEmpty = false);
+    bool putLogical(const char* field, bool value);
+    bool putNumber(const char* field, double value);
+    bool put(const char* field, const util::Value& value);
     bool writable() const { return isOpen() && !siSoloLectura(); }
 };
 

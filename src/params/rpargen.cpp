@@ -26,13 +26,12 @@ RParGen& RParGen::leer(const std::filesystem::path& sharedFolder) {
         if (!server.isOpen()) {
             error_ = server.lastError();
         } else {
-            server.goTop();
-            if (!server.eof()) {
+            if (server.goTop() && !server.eof()) {
                 const std::string otros = server.otros();
                 if (!util::isEmptyText(otros)) comandosLeer(otros);
             }
             if (server.lastError().genCode != dbf::GenCode::kNone) error_ = server.lastError();
-            server.close();
+            if (!server.close()) error_ = server.lastError();
         }
     }
     moneda0 = leerComando("MONEDA0");

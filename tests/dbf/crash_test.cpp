@@ -64,7 +64,7 @@ TEST(Crash, KilledWhileChangingKeysLeavesOrdersThatMatchTheTable) {
     {
         DbServer db(path);
         for (int i = 1; i <= 500; ++i) {
-            db.append();
+            EXPECT_TRUE(db.append());
             db.fieldPut(Value("N"), Value(i));
         }
         ASSERT_TRUE(db.createOrder("N", {}, "N"));
@@ -77,9 +77,9 @@ TEST(Crash, KilledWhileChangingKeysLeavesOrdersThatMatchTheTable) {
         close(fds[0]);
         DbServer db(path);
         for (std::uint32_t i = 1;; ++i) {
-            db.goTo(1 + (i * 7) % 500);
+            EXPECT_TRUE(db.goTo(1 + (i * 7) % 500));
             db.fieldPut(Value("N"), Value(static_cast<int>(100000 - i)));
-            db.skip(0);  // written to the table
+            EXPECT_TRUE(db.skip(0));  // written to the table
             if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
         }
     }
@@ -94,13 +94,13 @@ TEST(Crash, KilledWhileChangingKeysLeavesOrdersThatMatchTheTable) {
     ASSERT_TRUE(db.isOpen()) << db.lastError().description;
     double previous = -1;
     std::int64_t n = 0;
-    for (db.goTop(); !db.eof(); db.skip(), ++n) {
+    for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip()), ++n) {
         double v = db.fieldGet(Value("N")).number();
         ASSERT_LT(previous, v);
         previous = v;
     }
     EXPECT_EQ(n, 500);
-    db.goTo(1 + (1 * 7) % 500);
+    EXPECT_TRUE(db.goTo(1 + (1 * 7) % 500));
     double changed = db.fieldGet(Value("N")).number();
     EXPECT_GT(changed, 90000);
     EXPECT_TRUE(db.seek(Value(changed, 0)));

@@ -29,7 +29,7 @@ void makeTable(const fs::path& path) {
     DbServer db(path);
     ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
     for (int i = 0; i < 300; ++i) {
-        db.append();
+        EXPECT_TRUE(db.append());
         db.fieldPut(Value("NAME"), Value("name " + std::to_string(i * 7919 % 300)));
         db.fieldPut(Value("NOTE"), Value("note " + std::to_string(i)));
     }
@@ -89,7 +89,7 @@ TEST(Damage, DamagedFilesGiveAnEngineErrorAndStayUntouched) {
         EXPECT_NE(db.lastError().genCode, GenCode::kNone);
         EXPECT_EQ(fs::path(db.lastError().fileName).filename(), c.file) << db.lastError().description;
         EXPECT_FALSE(db.lastError().description.empty());
-        db.close();
+        EXPECT_TRUE(db.close());
         EXPECT_EQ(testing::readBytes(dir / c.file), bytes);
         EXPECT_EQ(testing::readBytes(dir / "t.dbf"), dbf);
     }
@@ -108,12 +108,12 @@ TEST(Damage, MemoPointerPastTheEndFailsThatFieldOnly) {
     }
     DbServer db(dir / "t");
     ASSERT_TRUE(db.isOpen());
-    db.goTo(5);
+    EXPECT_TRUE(db.goTo(5));
     EXPECT_TRUE(db.fieldGet(Value("NOTE")).isNil());
     EXPECT_EQ(db.lastError().genCode, GenCode::kCorruption);
     EXPECT_EQ(fs::path(db.lastError().fileName).filename(), "t.fpt");
     EXPECT_EQ(db.fieldGet(Value("NAME")).text().substr(0, 4), "name");
-    db.goTo(6);
+    EXPECT_TRUE(db.goTo(6));
     EXPECT_EQ(db.fieldGet(Value("NOTE")), Value("note 5"));
 }
 

@@ -103,20 +103,20 @@ TEST(Engine, NavigationInRecordOrderStopsAtBothEnds) {
         ASSERT_TRUE(db.append());
         db.fieldPut(Value("N"), Value(i));
     }
-    db.goTop();
+    EXPECT_TRUE(db.goTop());
     EXPECT_EQ(db.recNo(), 1);
-    db.skip(2);
+    EXPECT_TRUE(db.skip(2));
     EXPECT_EQ(db.recNo(), 3);
-    db.skip(5);
+    EXPECT_TRUE(db.skip(5));
     EXPECT_TRUE(db.eof());
     EXPECT_EQ(db.recNo(), 5);
     EXPECT_EQ(db.fieldGet(Value("N")), Value(0.0, 0));  // the blank record at end of file
-    db.skip(-1);
+    EXPECT_TRUE(db.skip(-1));
     EXPECT_EQ(db.recNo(), 4);
-    db.skip(-10);
+    EXPECT_TRUE(db.skip(-10));
     EXPECT_TRUE(db.bof());
     EXPECT_EQ(db.recNo(), 1);
-    db.goBottom();
+    EXPECT_TRUE(db.goBottom());
     EXPECT_EQ(db.recNo(), 4);
     EXPECT_FALSE(db.goTo(9));
     EXPECT_TRUE(db.eof());
@@ -127,29 +127,29 @@ TEST(Engine, DeletedRecordsHiddenOnlyWhileTheSettingIsOn) {
     ASSERT_TRUE(DbServer::createTable(dir / "t", {{"N", 'N', 3, 0}}));
     DbServer db(dir / "t");
     for (int i = 1; i <= 4; ++i) ASSERT_TRUE(db.append());
-    db.goTo(2);
+    EXPECT_TRUE(db.goTo(2));
     ASSERT_TRUE(db.deleteRecord());
-    db.goTo(4);
+    EXPECT_TRUE(db.goTo(4));
     ASSERT_TRUE(db.deleteRecord());
     EXPECT_TRUE(db.deleted());
     setDeletedHidden(true);
     std::vector<std::int64_t> seen;
-    for (db.goTop(); !db.eof(); db.skip()) seen.push_back(db.recNo());
-    db.goBottom();
+    for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip())) seen.push_back(db.recNo());
+    EXPECT_TRUE(db.goBottom());
     std::int64_t bottom = db.recNo();
     setDeletedHidden(false);
     EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 3}));
     EXPECT_EQ(bottom, 3);
     seen.clear();
-    for (db.goTop(); !db.eof(); db.skip()) seen.push_back(db.recNo());
+    for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip())) seen.push_back(db.recNo());
     EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3, 4}));
-    db.goTo(2);
+    EXPECT_TRUE(db.goTo(2));
     ASSERT_TRUE(db.recall());
-    db.close();
+    EXPECT_TRUE(db.close());
     DbServer again(dir / "t");
-    again.goTo(2);
+    EXPECT_TRUE(again.goTo(2));
     EXPECT_FALSE(again.deleted());
-    again.goTo(4);
+    EXPECT_TRUE(again.goTo(4));
     EXPECT_TRUE(again.deleted());
 }
 
@@ -175,8 +175,8 @@ TEST(Engine, ExclusiveOpeningRefusesASecondOpeningWithSharingViolation) {
     ASSERT_TRUE(DbServer::createTable(dir / "t", {{"N", 'N', 3, 0}}));
     DbServer first(dir / "t", ShareMode::kExclusive);
     ASSERT_TRUE(first.isOpen());
-    first.append();
-    first.flush();
+    EXPECT_TRUE(first.append());
+    EXPECT_TRUE(first.flush());
     std::vector<char> before = testing::readBytes(dir / "t.dbf");
     for (ShareMode mode : {ShareMode::kExclusive, ShareMode::kShared, ShareMode::kDefault}) {
         DbServer second(dir / "t", mode, true);
@@ -186,7 +186,7 @@ TEST(Engine, ExclusiveOpeningRefusesASecondOpeningWithSharingViolation) {
         EXPECT_NE(second.lastError().fileName.find("t.dbf"), std::string::npos);
     }
     EXPECT_EQ(testing::readBytes(dir / "t.dbf"), before);
-    first.close();
+    EXPECT_TRUE(first.close());
     DbServer a(dir / "t", ShareMode::kShared), b(dir / "t", ShareMode::kShared);
     EXPECT_TRUE(a.isOpen());
     EXPECT_TRUE(b.isOpen());
@@ -206,10 +206,10 @@ TEST(Engine, ExclusiveOpeningRefusesASecondOpeningWithSharingViolation) {
 TEST(Engine, ReadOnlyTableRefusesChanges) {
     TempDir dir;
     ASSERT_TRUE(DbServer::createTable(dir / "t", {{"N", 'N', 3, 0}}));
-    { DbServer db(dir / "t"); db.append(); }
+    { DbServer db(dir / "t"); ZARO_OK(db.append()); }
     DbServer db(dir / "t", ShareMode::kDefault, true);
     ASSERT_TRUE(db.isOpen());
-    db.goTop();
+    EXPECT_TRUE(db.goTop());
     EXPECT_TRUE(db.fieldPut(Value("N"), Value(3)).isNil());
     EXPECT_EQ(db.lastError().genCode, GenCode::kReadOnly);
     EXPECT_FALSE(db.append());
@@ -222,7 +222,7 @@ TEST(Engine, ZapEmptiesTableMemoAndOrders) {
     ASSERT_TRUE(DbServer::createTable(dir / "t", testing::sampleStructure()));
     DbServer db(dir / "t");
     for (int i = 0; i < 3; ++i) {
-        db.append();
+        EXPECT_TRUE(db.append());
         db.fieldPut(Value("NOTAS"), Value(std::string(200, 'n')));
     }
     ASSERT_TRUE(db.createOrder("CODIGO", {}, "CODIGO"));
@@ -230,7 +230,7 @@ TEST(Engine, ZapEmptiesTableMemoAndOrders) {
     EXPECT_EQ(db.recCount(), 0);
     EXPECT_EQ(db.orderKeyCount(), 0);
     EXPECT_TRUE(db.eof());
-    db.close();
+    EXPECT_TRUE(db.close());
     EXPECT_EQ(std::filesystem::file_size(dir / "t.fpt"), 512u);
     DbServer again(dir / "t");
     EXPECT_EQ(again.recCount(), 0);

@@ -1,4 +1,4 @@
-// Real tables written by other programs (../shared/fixtures/xbase): every
+// Real tables written by other programs (tests/fixtures/xbase): every
 // field and memo of every record, every tag walked and searched again.
 #include "test_support.h"
 
@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using util::Value;
 
-fs::path fixturesDir() { return fs::path(ZARO_SHARED_DIR) / "fixtures" / "xbase"; }
+fs::path fixturesDir() { return fs::path(ZARO_FIXTURES_DIR) / "xbase"; }
 
 std::vector<fs::path> fixtureTables() {
     std::vector<fs::path> out;
@@ -31,7 +31,7 @@ bool outsideTheFormats(const fs::path& p) {
 }
 
 TEST(Fixtures, EveryTableOpensAndEveryFieldAndMemoReads) {
-    if (!fs::exists(fixturesDir())) GTEST_SKIP() << "fixtures folder absent: " << fixturesDir();
+    ASSERT_TRUE(fs::is_directory(fixturesDir())) << "fixtures folder absent: " << fixturesDir();
     int tables = 0, memos = 0;
     for (const fs::path& path : fixtureTables()) {
         SCOPED_TRACE(path.string());
@@ -48,7 +48,7 @@ TEST(Fixtures, EveryTableOpensAndEveryFieldAndMemoReads) {
         const bool memoMissing = path.filename() == "dbase_83_missing_memo.dbf";
         db.setOrder(0);
         std::int64_t records = 0;
-        for (db.goTop(); !db.eof(); db.skip()) {
+        for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip())) {
             ++records;
             Structure s = db.dbStruct();
             for (int i = 1; i <= db.fCount(); ++i) {
@@ -74,7 +74,7 @@ TEST(Fixtures, EveryTableOpensAndEveryFieldAndMemoReads) {
 }
 
 TEST(Fixtures, EveryTagWalksInOrderAndEveryKeyIsFoundAgain) {
-    if (!fs::exists(fixturesDir())) GTEST_SKIP() << "fixtures folder absent: " << fixturesDir();
+    ASSERT_TRUE(fs::is_directory(fixturesDir())) << "fixtures folder absent: " << fixturesDir();
     int tags = 0;
     for (const fs::path& path : fixtureTables()) {
         if (outsideTheFormats(path)) continue;
@@ -86,7 +86,7 @@ TEST(Fixtures, EveryTagWalksInOrderAndEveryKeyIsFoundAgain) {
             ++tags;
             std::vector<std::pair<std::string, std::int64_t>> walked;
             std::set<std::int64_t> records;
-            for (db.goTop(); !db.eof(); db.skip()) {
+            for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip())) {
                 walked.emplace_back(db.orderKeyBytes(), db.recNo());
                 records.insert(db.recNo());
                 ASSERT_LE(walked.size(), static_cast<std::size_t>(db.recCount()));
@@ -111,7 +111,7 @@ TEST(Fixtures, EveryTagWalksInOrderAndEveryKeyIsFoundAgain) {
 }
 
 TEST(Fixtures, TagsThatCannotBeKeptUpToDateRefuseChangesAndLeaveTheFilesWhole) {
-    if (!fs::exists(fixturesDir())) GTEST_SKIP() << "fixtures folder absent: " << fixturesDir();
+    ASSERT_TRUE(fs::is_directory(fixturesDir())) << "fixtures folder absent: " << fixturesDir();
     testing::TempDir dir;
     for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
         fs::copy_file(fixturesDir() / "foxpro-sample" / (std::string("employees") + ext), dir / (std::string("employees") + ext));
@@ -123,7 +123,7 @@ TEST(Fixtures, TagsThatCannotBeKeptUpToDateRefuseChangesAndLeaveTheFilesWhole) {
         // Its tags hold keys of nullable fields (a leading null marker byte).
         DbServer db(dir / "employees");
         ASSERT_TRUE(db.isOpen()) << db.lastError().description;
-        db.goTop();
+        EXPECT_TRUE(db.goTop());
         EXPECT_FALSE(db.append());
         EXPECT_EQ(db.lastError().genCode, GenCode::kUnsupported);
         EXPECT_NE(db.lastError().description.find("cannot be kept up to date"), std::string::npos);

@@ -43,14 +43,14 @@ TEST_P(WrittenHere, DbfreadReadsFieldsAndMemos) {
     ASSERT_TRUE(DbServer::createTable(path, testing::sampleStructure(), GetParam()));
     {
         DbServer db(path, ShareMode::kDefault, false, GetParam());
-        db.append();
+        EXPECT_TRUE(db.append());
         db.fieldPut(Value("CODIGO"), Value(42));
         db.fieldPut(Value("NOMBRE"), Value("Pe\xF1" "a"));  // Windows-1252 text
         db.fieldPut(Value("FECHA"), Value(*util::Date::fromYmd(2024, 2, 29)));
         db.fieldPut(Value("ACTIVO"), Value(true));
         db.fieldPut(Value("IMPORTE"), Value(-1234.56, 2));
         db.fieldPut(Value("NOTAS"), Value(std::string(700, 'm') + "\xB7"));
-        db.append();
+        EXPECT_TRUE(db.append());
         db.fieldPut(Value("NOTAS"), Value("segunda"));
         db.fieldPut(Value("NOTAS"), Value("segunda bis"));
     }
@@ -74,17 +74,17 @@ TEST_P(WrittenThere, EngineReadsFieldsAndMemosOfPythonDbf) {
     DbServer db(path, ShareMode::kDefault, true);
     ASSERT_TRUE(db.isOpen()) << db.lastError().description;
     ASSERT_EQ(db.recCount(), 3);
-    db.goTop();
+    EXPECT_TRUE(db.goTop());
     EXPECT_EQ(util::trim(db.fieldGet(Value("NAME")).text()), "uno");
     EXPECT_EQ(db.fieldGet(Value("AMOUNT")).number(), 1.5);
     EXPECT_EQ(db.fieldGet(Value("DAY")), Value(*util::Date::fromYmd(2024, 2, 29)));
     EXPECT_EQ(db.fieldGet(Value("FLAG")), Value(true));
     EXPECT_EQ(db.fieldGet(Value("NOTES")), Value("primera nota"));
-    db.skip();
+    EXPECT_TRUE(db.skip());
     EXPECT_EQ(db.fieldGet(Value("AMOUNT")).number(), -20.25);
     EXPECT_EQ(db.fieldGet(Value("DAY")), Value(util::Date()));
     EXPECT_EQ(db.fieldGet(Value("NOTES")), Value(std::string(1000, 'x')));
-    db.skip();
+    EXPECT_TRUE(db.skip());
     EXPECT_EQ(db.fieldGet(Value("NOTES")), Value(""));
     EXPECT_EQ(db.fieldGet(Value("FLAG")), Value(false));
 }

@@ -61,7 +61,7 @@ TEST(Orders, DuplicatesWalkInRecordOrderAndSeekFindsFirstOrLast) {
         EXPECT_EQ(db.eof(), c.rec == 8) << c.key;
     }
     db.seek(Value("PERA"));
-    db.skip();
+    EXPECT_TRUE(db.skip());
     EXPECT_EQ(db.recNo(), 4);
     EXPECT_EQ(db.orderKeyNo(), 5);
     EXPECT_EQ(db.orderKeyCount(), 7);
@@ -86,7 +86,7 @@ TEST(Orders, DescendingOrderWalksAndSeeksFromTheTop) {
     EXPECT_FALSE(db.seek(Value("NARANJA"), true));
     EXPECT_EQ(db.recNo(), 6);  // the next key down
     EXPECT_EQ(db.orderKeyNo(), 5);
-    db.close();
+    EXPECT_TRUE(db.close());
     DbServer again(dir / "t");
     EXPECT_TRUE(again.orderDescending(1));
     EXPECT_EQ(walk(again), (std::vector<std::int64_t>{3, 7, 4, 1, 6, 2, 5}));
@@ -100,13 +100,13 @@ TEST(Orders, ForConditionKeepsRecordsOutAndFollowsFieldWrites) {
     ASSERT_TRUE(db.createOrder("BIG", {}, "NAME"));
     EXPECT_EQ(db.orderFor(1), "N > 3");
     EXPECT_EQ(walk(db), (std::vector<std::int64_t>{5, 6, 4, 7}));
-    db.goTo(3);  // UVA, 3: outside
+    EXPECT_TRUE(db.goTo(3));  // UVA, 3: outside
     db.fieldPut(Value("N"), Value(30));
-    db.goTo(4);  // PERA, 4: leaves
+    EXPECT_TRUE(db.goTo(4));  // PERA, 4: leaves
     db.fieldPut(Value("N"), Value(0));
     EXPECT_EQ(walk(db), (std::vector<std::int64_t>{5, 6, 7, 3}));
     EXPECT_EQ(db.orderKeyCount(), 4);
-    db.close();
+    EXPECT_TRUE(db.close());
     DbServer again(dir / "t");
     EXPECT_EQ(walk(again), (std::vector<std::int64_t>{5, 6, 7, 3}));
 }
@@ -119,14 +119,14 @@ TEST(Orders, KeyChangesOnFieldWriteMoveTheRecord) {
     ASSERT_TRUE(db.seek(Value("UVA")));
     db.fieldPut(Value("NAME"), Value("AGUACATE"));
     EXPECT_EQ(db.orderKeyNo(), 1);
-    db.skip();
+    EXPECT_TRUE(db.skip());
     EXPECT_EQ(db.recNo(), 5);  // KIWI follows the moved record
-    db.append();
+    EXPECT_TRUE(db.append());
     db.fieldPut(Value("NAME"), Value("LIMA"));
     EXPECT_EQ(db.orderKeyNo(), 3);  // the blank key went first, then moved
     EXPECT_EQ(walk(db), (std::vector<std::int64_t>{3, 5, 8, 2, 6, 1, 4, 7}));
     EXPECT_FALSE(db.seek(Value("UVA")));
-    db.close();
+    EXPECT_TRUE(db.close());
     DbServer again(dir / "t");
     EXPECT_EQ(walk(again), (std::vector<std::int64_t>{3, 5, 8, 2, 6, 1, 4, 7}));
 }
@@ -142,7 +142,7 @@ TEST(Orders, ScopesAndFiltersLimitNavigation) {
     EXPECT_EQ(walk(db), (std::vector<std::int64_t>{2, 6, 1, 4, 7}));
     EXPECT_EQ(walkBack(db), (std::vector<std::int64_t>{7, 4, 1, 6, 2}));
     EXPECT_EQ(db.orderKeyCount(), 5);
-    db.goTop();
+    EXPECT_TRUE(db.goTop());
     EXPECT_EQ(db.orderKeyNo(), 1);
     EXPECT_FALSE(db.seek(Value("UVA")));
     EXPECT_TRUE(db.eof());
@@ -166,7 +166,7 @@ TEST(Orders, DeletedRecordsStayInTheOrderAndHideWithTheSetting) {
     DbServer db(dir / "t");
     ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
     ASSERT_TRUE(db.seek(Value("PERA")));
-    db.deleteRecord();
+    EXPECT_TRUE(db.deleteRecord());
     setDeletedHidden(true);
     bool found = db.seek(Value("PERA"));
     std::int64_t rec = db.recNo();
@@ -176,7 +176,7 @@ TEST(Orders, DeletedRecordsStayInTheOrderAndHideWithTheSetting) {
     EXPECT_EQ(rec, 4);
     EXPECT_EQ(hidden, (std::vector<std::int64_t>{5, 2, 6, 4, 7, 3}));
     EXPECT_EQ(walk(db).size(), 7u);
-    db.recall();
+    EXPECT_FALSE(db.recall()) << "the walk ends past the last record";
     EXPECT_EQ(db.orderKeyCount(), 7);
 }
 
@@ -231,7 +231,7 @@ TEST(Orders, LargeIndexFilePassesThePageWalkerAndSearchesAfterReopening) {
         }
         // Some keys change after the fact.
         for (int i = 1; i <= count; i += 97) {
-            db.goTo(i);
+            EXPECT_TRUE(db.goTo(i));
             names[static_cast<std::size_t>(i - 1)] = "Z" + std::to_string(i);
             db.fieldPut(Value("NAME"), Value(names[static_cast<std::size_t>(i - 1)]));
         }
@@ -254,7 +254,7 @@ TEST(Orders, LargeIndexFilePassesThePageWalkerAndSearchesAfterReopening) {
     DbServer db(path);
     std::int64_t n = 0;
     std::string previous;
-    for (db.goTop(); !db.eof(); db.skip()) {
+    for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip())) {
         std::string name = db.fieldGet(Value("NAME")).text();
         ASSERT_LE(previous, name);
         previous = name;
@@ -266,7 +266,7 @@ TEST(Orders, LargeIndexFilePassesThePageWalkerAndSearchesAfterReopening) {
         ASSERT_TRUE(db.seek(Value(name))) << name;
         EXPECT_EQ(db.fieldGet(Value("NAME")).text().substr(0, name.size()), name);
         std::int64_t keyNo = db.orderKeyNo();
-        db.orderKeyGoto(keyNo);
+        EXPECT_TRUE(db.orderKeyGoto(keyNo));
         EXPECT_EQ(db.fieldGet(Value("NAME")).text().substr(0, name.size()), name);
     }
 }
@@ -277,16 +277,16 @@ TEST(Orders, AKeyThatCannotBeComputedRefusesTheChangeAndKeepsTheOrder) {
     DbServer db(dir / "t");
     ASSERT_TRUE(db.createOrder("RATIO", {}, "STR(100 / N, 8, 2)")) << db.lastError().description;
     const auto order = walk(db);
-    db.goTo(3);
+    EXPECT_TRUE(db.goTo(3));
     EXPECT_TRUE(db.fieldPut(Value("N"), Value(0)).isNil());  // 100 / 0 has no key
     EXPECT_EQ(db.lastError().genCode, GenCode::kDataType);
     EXPECT_EQ(db.fieldGet(Value("N")), Value(3.0, 0));
     EXPECT_FALSE(db.append());  // nor has a blank record
     EXPECT_EQ(db.recCount(), 7);
     EXPECT_EQ(walk(db), order);
-    db.close();
+    EXPECT_TRUE(db.close());
     DbServer again(dir / "t");
-    again.goTo(3);
+    EXPECT_TRUE(again.goTo(3));
     EXPECT_EQ(again.fieldGet(Value("N")), Value(3.0, 0));
     EXPECT_EQ(walk(again), order);
 }
@@ -297,13 +297,13 @@ TEST(Orders, NumericAndDateKeysOrderAsValues) {
     DbServer db(dir / "t");
     const std::vector<double> values = {3.5, -2, 0, 100, -0.25, 7};
     for (double v : values) {
-        db.append();
+        EXPECT_TRUE(db.append());
         db.fieldPut(Value("N"), Value(v, 2));
         db.fieldPut(Value("D"), Value(*util::Date::fromYmd(2000 + static_cast<int>(v + 10), 1, 1)));
     }
     ASSERT_TRUE(db.createOrder("N", {}, "N"));
     std::vector<double> seen;
-    for (db.goTop(); !db.eof(); db.skip()) seen.push_back(db.fieldGet(Value("N")).number());
+    for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip())) seen.push_back(db.fieldGet(Value("N")).number());
     EXPECT_EQ(seen, (std::vector<double>{-2, -0.25, 0, 3.5, 7, 100}));
     EXPECT_TRUE(db.seek(Value(-0.25, 2)));
     EXPECT_EQ(db.recNo(), 5);

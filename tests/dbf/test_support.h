@@ -14,6 +14,13 @@
 
 namespace zaro::dbf::testing {
 
+// A call whose failure should fail the test, where a statement cannot stand
+// (a for loop's parts): reports the expression and its place.
+inline void expectOk(bool ok, const char* expression, const char* file, int line) {
+    if (!ok) ADD_FAILURE_AT(file, line) << expression << " failed";
+}
+#define ZARO_OK(expression) ::zaro::dbf::testing::expectOk((expression), #expression, __FILE__, __LINE__)
+
 class TempDir {
 public:
     TempDir() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbf/file.h"
 #include "dbserver/people_table.h"
 #include "util/text.h"
 
@@ -29,7 +30,7 @@ protected:
     // A server with both orders built, in record order on record 3.
     void openIndexed(People& server) {
         ASSERT_TRUE(server.isOpen()) << server.lastError().description;
-        server.reindexa();
+        EXPECT_TRUE(server.reindexa());
         ASSERT_EQ(server.orderCount(), 2) << server.lastError().description;
         server.setOrder(Value(0));
         ASSERT_TRUE(server.goTo(3));
@@ -50,7 +51,8 @@ TEST_F(JServerTest, ReadOnlyServerCarriesItsFlagAndRefusesWrites) {
     ASSERT_TRUE(server.isOpen());
     EXPECT_TRUE(server.siSoloLectura());
     ASSERT_TRUE(server.goTo(1));
-    server.borraRegistro();
+    EXPECT_FALSE(server.borraRegistro());
+    EXPECT_EQ(server.lastError().genCode, dbf::GenCode::kReadOnly);
     EXPECT_FALSE(server.deleted());
     EXPECT_EQ(server.fieldGet(Value("NOMBRE")).text(), "LUIS      ");
 }
@@ -65,8 +67,22 @@ TEST_F(JServerTest, ReindexaBuildsTheDefinedOrdersWithDirectionAndCondition) {
     EXPECT_EQ(server.orderFor(2), "EDAD >= 18");
     server.setOrder(Value("edad"));
     EXPECT_EQ(server.orderKeyCount(), 3);  // PEPE (12) stays out
-    server.goTop();
+    EXPECT_TRUE(server.goTop());
     EXPECT_EQ(server.fieldGet(Value("NOMBRE")).text(), "MARTA     ");  // oldest first
+}
+
+TEST_F(JServerTest, OperationsPassOnTheEnginesWriteFailures) {
+    People server(file_);
+    openIndexed(server);
+    dbf::setFileFault([](dbf::FileOp op, const std::filesystem::path&) { return op == dbf::FileOp::kWrite ? ENOSPC : 0; });
+    const bool reindexed = server.reindexa();
+    const bool recycled = server.regNuevo(Value("NADIE"));  // an append
+    dbf::setFileFault({});
+    EXPECT_FALSE(reindexed);
+    EXPECT_FALSE(recycled);
+    EXPECT_EQ(server.lastError().genCode, dbf::GenCode::kWrite);
+    EXPECT_EQ(server.lastError().osCode, static_cast<std::uint32_t>(ENOSPC));
+    EXPECT_TRUE(server.close());
 }
 
 TEST_F(JServerTest, SetOrderByLowerCaseNameRemembersAndPopOrderGoesBack) {
@@ -80,7 +96,7 @@ TEST_F(JServerTest, SetOrderByLowerCaseNameRemembersAndPopOrderGoesBack) {
     EXPECT_EQ(server.registroRecordado(), 3);
     EXPECT_TRUE(notices_.empty());
 
-    server.popOrder();
+    EXPECT_TRUE(server.popOrder());
     EXPECT_EQ(server.indexOrd(), 0);
     EXPECT_FALSE(server.siOrdenCambiado());
     EXPECT_EQ(server.ordenRecordado(), 2);  // what was current just before the pop
@@ -90,13 +106,13 @@ TEST_F(JServerTest, SetOrderToTheOrderInForceChangesNothing) {
     People server(file_);
     openIndexed(server);
     server.setOrder(Value(1));
-    server.popOrder();
+    EXPECT_TRUE(server.popOrder());
     ASSERT_EQ(server.indexOrd(), 0);
     const Value answer = server.setOrder(Value(0));
     EXPECT_TRUE(answer.isInteger());
     EXPECT_EQ(answer.integer(), 0);
     EXPECT_FALSE(server.siOrdenCambiado());
-    server.popOrder();  // nothing to go back to
+    EXPECT_TRUE(server.popOrder());  // nothing to go back to
     EXPECT_EQ(server.indexOrd(), 0);
 }
 
@@ -130,9 +146,9 @@ TEST_F(JServerTest, PopOrderRecNoReturnsToTheRecordOfTheOrderChange) {
     People server(file_);
     openIndexed(server);  // record 3
     server.setOrder(Value("NOMBRE"));
-    server.goTop();  // ANA, record 2
+    EXPECT_TRUE(server.goTop());  // ANA, record 2
     ASSERT_EQ(server.recNo(), 2);
-    server.popOrderRecNo();
+    EXPECT_TRUE(server.popOrderRecNo());
     EXPECT_EQ(server.indexOrd(), 0);
     EXPECT_EQ(server.recNo(), 3);
 }
@@ -140,14 +156,14 @@ TEST_F(JServerTest, PopOrderRecNoReturnsToTheRecordOfTheOrderChange) {
 TEST_F(JServerTest, RegistroACeroBlanksFromTheGivenFieldOn) {
     People server(file_);
     ASSERT_TRUE(server.goTo(1));
-    server.registroACero(3);
+    EXPECT_TRUE(server.registroACero(3));
     EXPECT_EQ(server.fieldGet(Value(1)).text(), "LUIS      ");
     EXPECT_EQ(server.fieldGet(Value(2)).number(), 40);
     EXPECT_TRUE(server.fieldGet(Value(3)).date().isEmpty());
     EXPECT_FALSE(server.fieldGet(Value(4)).logical());
     EXPECT_EQ(server.fieldGet(Value(5)).text(), "");
 
-    server.registroACero(1);
+    EXPECT_TRUE(server.registroACero(1));
     EXPECT_TRUE(util::isEmptyText(server.fieldGet(Value(1)).text()));
     EXPECT_EQ(server.fieldGet(Value(2)).number(), 0);
 }
@@ -156,7 +172,7 @@ TEST_F(JServerTest, BorraRegistroLeavesTheDeletedRecordBlank) {
     {
         People server(file_);
         ASSERT_TRUE(server.goTo(2));
-        server.borraRegistro();
+        EXPECT_TRUE(server.borraRegistro());
         EXPECT_TRUE(server.deleted());
     }
     dbf::DbServer check(file_);
@@ -169,10 +185,10 @@ TEST_F(JServerTest, BorraRegistroLeavesTheDeletedRecordBlank) {
 
 TEST_F(JServerTest, BorraRegistroWithoutCurrentRecordDoesNothing) {
     People server(file_);
-    server.goBottom();
-    server.skip(1);
+    EXPECT_TRUE(server.goBottom());
+    EXPECT_TRUE(server.skip(1));
     ASSERT_TRUE(server.eof());
-    server.borraRegistro();
+    EXPECT_TRUE(server.borraRegistro());
     for (int n = 1; n <= 4; ++n) {
         ASSERT_TRUE(server.goTo(n));
         EXPECT_FALSE(server.deleted()) << n;
@@ -185,15 +201,15 @@ TEST_F(JServerTest, RegNuevoRecyclesADeletedBlankRecordOrAppends) {
     openIndexed(server);
     server.setOrder(Value("NOMBRE"));
     ASSERT_TRUE(server.goTo(2));
-    server.borraRegistro();
+    EXPECT_TRUE(server.borraRegistro());
 
-    server.regNuevo(Value(std::string(10, ' ')));
+    EXPECT_TRUE(server.regNuevo(Value(std::string(10, ' '))));
     EXPECT_EQ(server.recNo(), 2);
     EXPECT_FALSE(server.deleted());
     EXPECT_EQ(server.recCount(), 4);
     EXPECT_TRUE(dbf::deletedHidden()) << "the setting is restored";
 
-    server.regNuevo(Value("ZOE"));
+    EXPECT_TRUE(server.regNuevo(Value("ZOE")));
     EXPECT_EQ(server.recCount(), 5);
     EXPECT_EQ(server.recNo(), 5);
     dbf::setDeletedHidden(false);
@@ -203,7 +219,7 @@ TEST_F(JServerTest, RegNuevoOnALiveKeyOnlyPositions) {
     People server(file_);
     openIndexed(server);
     server.setOrder(Value("NOMBRE"));
-    server.regNuevo(Value("MARTA"));
+    EXPECT_TRUE(server.regNuevo(Value("MARTA")));
     EXPECT_EQ(server.recNo(), 4);
     EXPECT_EQ(server.recCount(), 4);
 }

@@ -24,9 +24,9 @@ TEST_F(ServerFunctions, MuestraEstadoShowsTheState) {
     ASSERT_TRUE(server.goTo(3));
     muestraEstado(server);
     EXPECT_EQ(lastMessage(), "Estado de PEOPLE\rRecno : 3\rDeleted : NO\rEOF : NO\rBOF : NO\rOrden : 0");
-    server.deleteRecord();
-    server.goBottom();
-    server.skip(1);
+    EXPECT_TRUE(server.deleteRecord());
+    EXPECT_TRUE(server.goBottom());
+    EXPECT_TRUE(server.skip(1));
     muestraEstado(server);
     EXPECT_EQ(lastMessage(), "Estado de PEOPLE\rRecno : 5\rDeleted : NO\rEOF : SI\rBOF : NO\rOrden : 0");
 }
@@ -35,13 +35,13 @@ TEST_F(ServerFunctions, EstaEnUnRegistroOnlyOnALiveRecord) {
     dbf::DbServer server(file_);
     ASSERT_TRUE(server.goTo(2));
     EXPECT_TRUE(estaEnUnRegistro(server));
-    server.deleteRecord();
+    EXPECT_TRUE(server.deleteRecord());
     EXPECT_FALSE(estaEnUnRegistro(server));
-    server.goBottom();
-    server.skip(1);
+    EXPECT_TRUE(server.goBottom());
+    EXPECT_TRUE(server.skip(1));
     EXPECT_FALSE(estaEnUnRegistro(server));
-    server.goTop();
-    server.skip(-1);
+    EXPECT_TRUE(server.goTop());
+    EXPECT_TRUE(server.skip(-1));
     EXPECT_FALSE(estaEnUnRegistro(server));
 }
 
@@ -51,7 +51,7 @@ TEST_F(ServerFunctions, CreaIndiceCdxBuildsATagInTheTablesOwnIndex) {
     ASSERT_EQ(server.orderCount(), 1) << server.lastError().description;
     EXPECT_EQ(server.orderName(1), "POREDAD");
     EXPECT_TRUE(std::filesystem::exists(folder_ / "people.cdx"));
-    server.goTop();
+    EXPECT_TRUE(server.goTop());
     EXPECT_EQ(server.fieldGet(Value("NOMBRE")).text(), "PEPE      ");
 }
 
@@ -141,7 +141,7 @@ TEST_F(ServerFunctions, PositionMarkJustTakenChangesNothing) {
     creaIndiceCdx(server, "NOMBRE", "NOMBRE");
     server.setOrderScope(0, Value("B"));
     server.setFilter("EDAD > 20");
-    server.goTop();
+    EXPECT_TRUE(server.goTop());
     const PositionMark mark = marcaPosicion(server);
     EXPECT_EQ(mark.order, 1);
     EXPECT_EQ(mark.filter, "EDAD > 20");
@@ -158,7 +158,7 @@ TEST_F(ServerFunctions, RecuperaPosicionRestoresOrderScopesFilterAndRecord) {
 
     server.setOrder(0);
     server.clearFilter();
-    server.goTo(1);
+    EXPECT_TRUE(server.goTo(1));
     EXPECT_TRUE(recuperaPosicion(server, mark));
     EXPECT_EQ(server.indexOrd(), 1);
     EXPECT_EQ(server.filter(), "EDAD > 20");
@@ -178,7 +178,7 @@ TEST_F(ServerFunctions, RecuperaPosicionGoesThroughAJServersOwnOrderChange) {
     People server(file_);
     server.reindexa();
     server.setOrder(Value(0));
-    server.goTo(2);
+    EXPECT_TRUE(server.goTo(2));
     PositionMark mark = marcaPosicion(server);
     mark.order = 2;
     EXPECT_TRUE(recuperaPosicion(server, mark));

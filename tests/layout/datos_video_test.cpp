@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dbf/file.h"
 
 #include "layout/layout_fixture.h"
 
@@ -281,6 +286,92 @@ TEST_F(DatosVideoTest, ATableHeldByAnotherProgramIsNotOverwrittenLater) {
     EXPECT_FALSE(store.grabar());
     ASSERT_EQ(onDisk().size(), 1u);
     EXPECT_EQ(onDisk()[0].secuencia, "008");
+}
+
+// Copies the files of `from` into `to`, emptied first.
+void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+}
+
+TEST_F(DatosVideoTest, ASaveEndedAtAnyWriteLeavesTheOldLayoutsOrTheNew) {
+    {
+        DatosVideo first(videoFile());
+        first.pushSecuencia("1");
+        first.agregaGrid(window_, GridLayout{{{"NOMBRE", 100}}, 5, 70});
+        ASSERT_TRUE(first.grabar());
+    }
+    const std::vector<LayoutRecord> before = onDisk();
+    ASSERT_EQ(before.size(), 1u);
+    testsupport::TempFolder saved;
+    copyFolder(folder_.path(), saved.path());
+
+    // A save that changes the first layout and adds a second, ended at its
+    // n-th change of a file (write, truncation, sync or rename) for every n.
+    std::vector<std::vector<LayoutRecord>> afterEnd;
+    std::vector<LayoutRecord> after;
+    for (int stop = 1; stop < 1000; ++stop) {
+        copyFolder(saved.path(), folder_.path());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DatosVideo store(videoFile());
+            store.pushSecuencia("1");
+            store.agregaGrid(window_, GridLayout{{{"NOMBRE", 140}, {"IMPORTE", 70}}, 9, 70});
+            store.popSecuencia().pushSecuencia("2");
+            store.agregaVentana(window_);
+            int changes = 0;
+            dbf::setFileFault([&](dbf::FileOp, const std::filesystem::path&) {
+                if (++changes == stop) std::raise(SIGKILL);
+                return 0;
+            });
+            std::_Exit(store.grabar() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the save without an end fails";
+            after = onDisk();
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        afterEnd.push_back(onDisk());
+    }
+    ASSERT_EQ(after.size(), 2u);
+    ASSERT_NE(after[0], before[0]);
+    ASSERT_GT(afterEnd.size(), 10u);
+    int oldSeen = 0, newSeen = 0;
+    for (std::size_t n = 0; n < afterEnd.size(); ++n) {
+        const bool isOld = afterEnd[n] == before, isNew = afterEnd[n] == after;
+        EXPECT_TRUE(isOld || isNew) << "ended at change " << n + 1 << ": " << afterEnd[n].size() << " layouts";
+        oldSeen += isOld;
+        newSeen += isNew;
+    }
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0) << "a save ended once ready is finished by the next opening";
+    const std::vector<std::string> left = {"video~.dbf", "video~.fpt", "video~ok.dbf"};
+    for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
+}
+
+TEST_F(DatosVideoTest, ASaveTheDiskRefusesIsReportedAndTheOldLayoutsStay) {
+    {
+        DatosVideo first(videoFile());
+        first.pushSecuencia("1");
+        first.agregaVentana(window_);
+        ASSERT_TRUE(first.grabar());
+    }
+    DatosVideo store(videoFile());
+    store.pushSecuencia("2");
+    store.agregaVentana(window_);
+    dbf::setFileFault([](dbf::FileOp op, const std::filesystem::path&) { return op == dbf::FileOp::kWrite ? ENOSPC : 0; });
+    const bool saved = store.grabar();
+    dbf::setFileFault({});
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(store.lastError().osCode, static_cast<std::uint32_t>(ENOSPC));
+    ASSERT_EQ(onDisk().size(), 1u);
+    EXPECT_EQ(onDisk()[0].secuencia, "001");
 }
 
 }  // namespace

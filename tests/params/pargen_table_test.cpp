@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
+#include "dbf/file.h"
 #include "toolkit/headless/headless_dialog.h"
 #include "params/fpargen.h"
 #include "params/rpargen.h"
@@ -126,12 +128,12 @@ TEST_F(PargenTable, PropertiesWriteOnlyRealChanges) {
         ASSERT_TRUE(server.isOpen()) << server.lastError().description;
         ASSERT_TRUE(server.goTop());
         EXPECT_EQ(server.pass(), "clave     ");
-        server.setPass("nueva");
-        server.setSiglo(true);
-        server.setFondoRed(200);
-        server.setDestinoCs("");  // both empty: not written
-        server.setOtros("");      // both empty: not written as a blank
-        server.setImpExpor("c:\\exporta");
+        EXPECT_TRUE(server.setPass("nueva"));
+        EXPECT_TRUE(server.setSiglo(true));
+        EXPECT_TRUE(server.setFondoRed(200));
+        EXPECT_TRUE(server.setDestinoCs(""));  // both empty: not written
+        EXPECT_TRUE(server.setOtros(""));      // both empty: not written as a blank
+        EXPECT_TRUE(server.setImpExpor("c:\\exporta"));
         EXPECT_EQ(server.lastError().genCode, dbf::GenCode::kNone) << server.lastError().description;
     }
     {
@@ -142,18 +144,30 @@ TEST_F(PargenTable, PropertiesWriteOnlyRealChanges) {
         EXPECT_EQ(server.fondoRed(), 200);
         EXPECT_EQ(server.otros(), "");
         EXPECT_EQ(server.impExpor().substr(0, 10), "c:\\exporta");
-        server.setOtros("MONEDA0=Marcos");
-        server.setOtros("MONEDA0=Marcos   ");  // equal but for trailing blanks
+        EXPECT_TRUE(server.setOtros("MONEDA0=Marcos"));
+        EXPECT_TRUE(server.setOtros("MONEDA0=Marcos   "));  // equal but for trailing blanks
     }
     {
         FParGen server(folder_.path());
         ASSERT_TRUE(server.goTop());
         EXPECT_EQ(server.otros(), "MONEDA0=Marcos");
-        server.setOtros("");  // clearing writes one blank
+        EXPECT_TRUE(server.setOtros(""));  // clearing writes one blank
     }
     FParGen server(folder_.path());
     ASSERT_TRUE(server.goTop());
     EXPECT_EQ(server.otros(), " ");
+}
+
+TEST_F(PargenTable, ASetterTheDiskRefusesAnswersFalse) {
+    makePargen("");
+    FParGen server(folder_.path());
+    ASSERT_TRUE(server.goTop());
+    dbf::setFileFault([](dbf::FileOp op, const std::filesystem::path&) { return op == dbf::FileOp::kWrite ? ENOSPC : 0; });
+    const bool stored = server.setOtros("MONEDA0=Marcos");  // a memo: written at once
+    dbf::setFileFault({});
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(server.lastError().osCode, static_cast<std::uint32_t>(ENOSPC));
+    EXPECT_EQ(server.otros(), "");
 }
 
 TEST_F(PargenTable, AReadOnlyServerIgnoresEveryAssignment) {
@@ -161,10 +175,10 @@ TEST_F(PargenTable, AReadOnlyServerIgnoresEveryAssignment) {
     {
         FParGen server(folder_.path(), true);
         ASSERT_TRUE(server.goTop());
-        server.setPass("otra");
-        server.setSiglo(true);
-        server.setFondoBlue(9);
-        server.setOtros("");
+        EXPECT_FALSE(server.setPass("otra"));
+        EXPECT_FALSE(server.setSiglo(true));
+        EXPECT_FALSE(server.setFondoBlue(9));
+        EXPECT_FALSE(server.setOtros(""));
         EXPECT_EQ(server.lastError().genCode, dbf::GenCode::kNone) << "nothing reached the engine";
     }
     FParGen server(folder_.path());

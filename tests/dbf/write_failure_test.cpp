@@ -1,0 +1,209 @@
+// Writes that fail (an injected fault of the file layer standing in for a
+// full disk or a failing sync) are reported with the system's error and lose
+// nothing that was not reported; a table cut short by another program gives
+// read errors, never a fault.
+#include "test_support.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include <utility>
+
+#include "dbf/db_server.h"
+#include "dbf/file.h"
+#include "util/text.h"
+
+namespace zaro::dbf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using util::Value;
+
+// Sets the file layer's fault for as long as it lives.
+class FaultGuard {
+public:
+    explicit FaultGuard(FileFault fault) { setFileFault(std::move(fault)); }
+    ~FaultGuard() { setFileFault({}); }
+    FaultGuard(const FaultGuard&) = delete;
+    FaultGuard& operator=(const FaultGuard&) = delete;
+};
+
+FileFault failing(FileOp which, int error, std::string extension = {}) {
+    return [=](FileOp op, const fs::path& path) {
+        return op == which && (extension.empty() || path.extension() == extension) ? error : 0;
+    };
+}
+
+void expectSystemError(const DbServer& db, int error) {
+    EXPECT_EQ(db.lastError().genCode, GenCode::kWrite);
+    EXPECT_EQ(db.lastError().osCode, static_cast<std::uint32_t>(error));
+    EXPECT_EQ(db.lastError().description, std::strerror(error));
+}
+
+// NAME C 10, NOTE M: two records, "uno" and "dos".
+void makeTable(const fs::path& path) {
+    ASSERT_TRUE(DbServer::createTable(path, {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}}));
+    DbServer db(path);
+    for (const char* name : {"uno", "dos"}) {
+        ASSERT_TRUE(db.append());
+        ASSERT_FALSE(db.fieldPut(Value("NAME"), Value(name)).isNil());
+    }
+    ASSERT_TRUE(db.close());
+}
+
+std::string nameOf(const fs::path& table, std::int64_t record) {
+    DbServer db(table);
+    EXPECT_TRUE(db.goTo(record));
+    return std::string(util::trimRight(db.fieldGet(Value("NAME")).text()));
+}
+
+TEST(WriteFailure, ARecordThatCannotBeStoredStaysPendingAndEveryMoveReportsIt) {
+    TempDir dir;
+    makeTable(dir / "t");
+    DbServer db(dir / "t");
+    ASSERT_TRUE(db.goTo(1));
+    ASSERT_FALSE(db.fieldPut(Value("NAME"), Value("nuevo")).isNil());
+    {
+        FaultGuard full(failing(FileOp::kWrite, ENOSPC));
+        EXPECT_FALSE(db.skip());
+        expectSystemError(db, ENOSPC);
+        EXPECT_EQ(db.recNo(), 1) << "the pointer stays on the record not stored";
+        EXPECT_FALSE(db.goTop());
+        EXPECT_FALSE(db.goBottom());
+        EXPECT_FALSE(db.goTo(2));
+        EXPECT_FALSE(db.flush());
+        expectSystemError(db, ENOSPC);
+        EXPECT_EQ(db.fieldGet(Value("NAME")), Value("nuevo     "));
+    }
+    EXPECT_TRUE(db.skip()) << "stored once the disk takes it";
+    EXPECT_TRUE(db.close());
+    EXPECT_EQ(nameOf(dir / "t", 1), "nuevo");
+}
+
+TEST(WriteFailure, FlushAndCloseReportAFailedSyncAndTheNextFlushSyncsAgain) {
+    TempDir dir;
+    makeTable(dir / "t");
+    for (const char* file : {".dbf", ".fpt"}) {
+        SCOPED_TRACE(file);
+        DbServer db(dir / "t");
+        ASSERT_TRUE(db.goTo(2));
+        ASSERT_FALSE(db.fieldPut(Value("NOTE"), Value("texto")).isNil());
+        {
+            FaultGuard failingSync(failing(FileOp::kSync, EIO, file));
+            EXPECT_FALSE(db.flush());
+            expectSystemError(db, EIO);
+        }
+        EXPECT_TRUE(db.flush());
+        {
+            FaultGuard failingSync(failing(FileOp::kSync, EIO, file));
+            ASSERT_TRUE(db.goTo(1));
+            ASSERT_FALSE(db.fieldPut(Value("NOTE"), Value(file)).isNil());
+            EXPECT_FALSE(db.close()) << "a close whose files did not reach the disk is no success";
+            expectSystemError(db, EIO);
+        }
+    }
+}
+
+TEST(WriteFailure, AMemoHeaderNotStoredIsStoredByTheNextFlush) {
+    TempDir dir;
+    makeTable(dir / "t");
+    DbServer db(dir / "t");
+    ASSERT_TRUE(db.goTo(1));
+    ASSERT_FALSE(db.fieldPut(Value("NOTE"), Value(std::string(300, 'x'))).isNil());
+    {
+        FaultGuard full(failing(FileOp::kWrite, ENOSPC, ".fpt"));
+        EXPECT_FALSE(db.flush());
+        EXPECT_EQ(db.lastError().osCode, static_cast<std::uint32_t>(ENOSPC));
+        EXPECT_EQ(db.lastError().description, std::strerror(ENOSPC));
+        EXPECT_TRUE(db.fieldPut(Value("NOTE"), Value("otra")).isNil()) << "a memo the disk refuses is not stored";
+        EXPECT_EQ(db.lastError().description, std::strerror(ENOSPC));
+    }
+    ASSERT_TRUE(db.flush());
+    std::vector<char> fpt = testing::readBytes(dir / "t.fpt");
+    std::uint32_t nextFree = 0;
+    for (int i = 0; i < 4; ++i) nextFree = (nextFree << 8) | static_cast<unsigned char>(fpt[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(std::uint64_t{nextFree} * 64, fpt.size()) << "the header's next free block is the file's end";
+    EXPECT_TRUE(db.close());
+}
+
+TEST(WriteFailure, CreateTableReportsAFullDiskAndAFailedSync) {
+    TempDir dir;
+    for (FileOp op : {FileOp::kWrite, FileOp::kSync}) {
+        FaultGuard full(failing(op, ENOSPC));
+        DbError error;
+        EXPECT_FALSE(DbServer::createTable(dir / "t", {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}}, {}, &error));
+        EXPECT_EQ(error.genCode, GenCode::kCreate);
+        EXPECT_EQ(error.osCode, static_cast<std::uint32_t>(ENOSPC));
+    }
+}
+
+TEST(Durability, TheIndexFileIsWrittenAsideSyncedRenamedAndItsFolderSynced) {
+    TempDir dir;
+    makeTable(dir / "t");
+    DbServer db(dir / "t");
+    std::vector<std::pair<FileOp, std::string>> ops;
+    {
+        FaultGuard record([&](FileOp op, const fs::path& path) {
+            if (path.filename().string().find("cdx") != std::string::npos || fs::is_directory(path))
+                ops.emplace_back(op, fs::is_directory(path) ? "folder" : path.filename().string());
+            return 0;
+        });
+        ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+    }
+    auto at = [&](FileOp op, const std::string& name) {
+        return std::find(ops.begin(), ops.end(), std::make_pair(op, name)) - ops.begin();
+    };
+    const auto written = at(FileOp::kWrite, "t.cdx.tmp"), synced = at(FileOp::kSync, "t.cdx.tmp"),
+               renamed = at(FileOp::kRename, "t.cdx"), folder = at(FileOp::kSync, "folder");
+    const auto end = static_cast<std::ptrdiff_t>(ops.size());
+    ASSERT_LT(folder, end) << "the folder is synced";
+    EXPECT_LT(written, synced);
+    EXPECT_LT(synced, renamed);
+    EXPECT_LT(renamed, folder);
+    EXPECT_FALSE(fs::exists(dir / "t.cdx.tmp"));
+    EXPECT_TRUE(db.close());
+}
+
+TEST(Durability, AnIndexThatCannotBeRenamedLeavesTheOldOneWhole) {
+    TempDir dir;
+    makeTable(dir / "t");
+    DbServer db(dir / "t");
+    ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+    const std::vector<char> before = testing::readBytes(dir / "t.cdx");
+    {
+        FaultGuard noRename(failing(FileOp::kRename, EIO));
+        EXPECT_FALSE(db.createOrder("UPPER", {}, "UPPER(NAME)"));
+        expectSystemError(db, EIO);
+    }
+    EXPECT_EQ(testing::readBytes(dir / "t.cdx"), before);
+    EXPECT_FALSE(fs::exists(dir / "t.cdx.tmp"));
+}
+
+TEST(Durability, ATableCutShortByAnotherProgramGivesReadErrorsNotABusError) {
+    TempDir dir;
+    const fs::path table = dir / "t.dbf";
+    ASSERT_TRUE(DbServer::createTable(table, {{"NAME", 'C', 100, 0}}));
+    {
+        DbServer db(table);
+        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(db.append());
+        ASSERT_TRUE(db.close());
+    }
+    // In a child: a bus error there fails the test instead of ending the run.
+    EXPECT_EXIT(
+        {
+            DbServer db(table);  // exclusive: this opening reads ahead
+            bool ok = db.isOpen() && db.goTo(2500);
+            // Another program, ignoring the lock, cuts the table to its header.
+            ok = ok && ::truncate(table.c_str(), 200) == 0;
+            for (std::int64_t n : {2000, 2999, 1500, 3}) {
+                ok = ok && !db.goTo(n) && db.lastError().genCode == GenCode::kRead;
+            }
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zaro::dbf
