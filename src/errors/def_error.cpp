@@ -75,8 +75,14 @@ void writeLog(const Error& e, const std::string& message) {
 }
 
 int showDialog(const tk::ErrorDialogRequest& request) {
-    if (tk::ErrorDialog* dialog = tk::errorDialog()) return dialog->show(request);
-    // No dialog yet (before start-up made one): say it and take the default
+    if (tk::ErrorDialog* dialog = tk::errorDialog()) {
+        try {
+            return dialog->show(request);
+        } catch (...) {
+            // A dialog that cannot be shown is like none.
+        }
+    }
+    // No dialog (before start-up made one): say it and take the default
     // when there is one.
     sayOnStandardError(request.title, request.message);
     return request.allowDefault ? tk::kErrorAnswerDefault : tk::kErrorAnswerEnd;
@@ -126,9 +132,9 @@ util::Value defError(const Error& original, const CallStack& stack) {
     if (settings().errorLog) {
         try {
             writeLog(e, request.message);
-        } catch (const std::exception& failure) {
+        } catch (...) {
             // The handler raises nothing of its own: the entry is lost, the dialog still comes.
-            debugOutput(std::string("The error log cannot be written: ") + failure.what());
+            debugOutput("The error log cannot be written: the entry could not be made");
         }
     }
 

@@ -143,8 +143,9 @@ void field(Out& out, const char* label) { out.text(label); }
 void onFatalSignal(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
     const char* what = describe(signal);
-    const std::uintptr_t address = info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
     const int code = info ? info->si_code : 0;
+    // A signal sent by a process (code <= 0) has no faulting address.
+    const std::uintptr_t address = info && code > 0 ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
 
     Out out;
     int fd = ::open(gPrepared.logName, O_WRONLY | O_APPEND | O_CLOEXEC);

@@ -236,6 +236,16 @@ TEST_F(DefErrorTest, ALogThatCannotBeWrittenStillShowsTheDialog) {
     EXPECT_FALSE(fs::exists(gone));
 }
 
+TEST_F(DefErrorTest, ADialogThatFailsTakesTheDefaultWhenThereIsOne) {
+    struct BrokenDialog : tk::ErrorDialog {
+        int show(const tk::ErrorDialogRequest&) override { throw std::runtime_error("no display"); }
+        void tone(int, int) override {}
+    } broken;
+    tk::setErrorDialog(&broken);
+    EXPECT_EQ(defError(sampleError(), sampleStack()), util::Value(false));
+    EXPECT_EQ(log(), kSampleEntry);
+}
+
 TEST_F(DefErrorTest, AReadOnlyWorkingFolderStillShowsTheDialog) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const fs::path locked = folder / "locked";

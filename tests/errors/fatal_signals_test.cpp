@@ -24,7 +24,8 @@ std::string readFile(const fs::path& p) {
 // The crashes, each as the processor or the library really produces it
 // where that can be done.
 [[gnu::noinline]] void writeToAddress16() { *reinterpret_cast<volatile int*>(16) = 1; }
-[[gnu::noinline]] void divideByZero() {
+// The sanitizer would report the division itself instead of letting it trap.
+[[gnu::noinline, gnu::no_sanitize_undefined]] void divideByZero() {
     volatile int zero = 0;
     volatile int n = 7 / zero;
     (void)n;
