@@ -116,6 +116,16 @@ TEST_F(DefErrorTest, SharingOrLockViolationAtAnOpeningSetsTheNetworkFlagAndShows
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_TRUE(contains(dialog.shown[0].message, "Error Code:  21 [ OPEN ERROR ]\r\n"));
     EXPECT_TRUE(contains(log(), "OsCode          :32\r\n"));
+
+    // The engine's registry follows openings and closings; a new opening clears the flag.
+    dbf::setNetErr(true);
+    EXPECT_EQ(dbf::openServerCount(), 1u);
+    holder.close();
+    EXPECT_EQ(dbf::openServerCount(), 0u);
+    dbf::DbServer reopened(table);
+    EXPECT_TRUE(reopened.isOpen());
+    EXPECT_FALSE(dbf::netErr());
+    EXPECT_EQ(dbf::openServerCount(), 1u);
 }
 
 TEST_F(DefErrorTest, AValueThatIsNotAnErrorBecomesGeneralCode28) {
