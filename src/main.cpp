@@ -4,25 +4,45 @@
 
 #include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_dialog.h"
+#include "toolkit/qt/qt_error_dialog.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "app/start.h"
+#include "errors/def_error.h"
 
-int main(int argc, char** argv) {
-    using zaro::tk::qt::reportUnexpected;
-    try {
-        zaro::tk::qt::QtApplication application(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("calculadora"));
-        QApplication::setDesktopFileName(QStringLiteral("calculadora"));
-        // ICOCALC and ICOCALCPEQUE: the large and the small icon.
-        QIcon icon;
-        icon.addFile(QStringLiteral(":/icons/icocalc.png"), QSize(32, 32));
-        icon.addFile(QStringLiteral(":/icons/icocalcpeque.png"), QSize(16, 16));
-        QApplication::setWindowIcon(icon);
+namespace {
 
-        zaro::tk::qt::QtToolkit toolkit;
+// The toolkit and the error dialog exist as long as the application object.
+struct ToolkitInstalled {
+    ToolkitInstalled(zaro::tk::Toolkit& toolkit, zaro::tk::ErrorDialog& dialog) {
         zaro::tk::setToolkit(&toolkit);
-        int status = 0;
-        {
+        zaro::tk::setErrorDialog(&dialog);
+    }
+    ~ToolkitInstalled() {
+        zaro::tk::setErrorDialog(nullptr);
+        zaro::tk::setToolkit(nullptr);
+    }
+    ToolkitInstalled(const ToolkitInstalled&) = delete;
+    ToolkitInstalled& operator=(const ToolkitInstalled&) = delete;
+};
+
+int run(int& argc, char** argv) {
+    zaro::tk::qt::QtApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("calculadora"));
+    QApplication::setDesktopFileName(QStringLiteral("calculadora"));
+    // ICOCALC and ICOCALCPEQUE: the large and the small icon.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/icocalc.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/icocalcpeque.png"), QSize(16, 16));
+    QApplication::setWindowIcon(icon);
+
+    zaro::tk::qt::QtToolkit toolkit;
+    zaro::tk::qt::QtErrorDialog errorDialog;
+    const ToolkitInstalled installed(toolkit, errorDialog);
+    for (;;) {
+        // An error of the start-up goes to the error handler while the
+        // application can still show its dialog; a retry starts again.
+        try {
+            int status = 0;
             const auto calculadora = zaro::app::start();
             auto* window = dynamic_cast<zaro::tk::qt::QtDialog*>(&calculadora->window());
             if (window && calculadora->isOpen()) {
@@ -30,13 +50,21 @@ int main(int argc, char** argv) {
                 QObject::connect(window->widget(), &QDialog::finished, &application, &QApplication::quit);
                 status = QApplication::exec();
             }
+            return status;
+        } catch (...) {
+            if (!zaro::errors::defErrorFor(std::current_exception())) return 1;
         }
-        zaro::tk::setToolkit(nullptr);
-        return status;
-    } catch (const std::exception& e) {
-        reportUnexpected("the start-up", &e);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zaro::app::prepareErrorHandling();
+    try {
+        return run(argc, argv);
     } catch (...) {
-        reportUnexpected("the start-up", nullptr);
+        (void)zaro::errors::defErrorFor(std::current_exception());
     }
     return 1;
 }

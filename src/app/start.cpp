@@ -11,6 +11,8 @@
 #include "dbf/db_server.h"
 #include "dbserver/notices.h"
 #include "dialogs/message_boxes.h"
+#include "errors/def_error.h"
+#include "errors/fatal_signals.h"
 #include "layout/datos_video.h"
 #include "params/rpargen.h"
 #include "resources/calcu_template.h"
@@ -47,6 +49,12 @@ Calculadora::~Calculadora() {
     if (window_ && window_->isOpen()) window_->end(tk::IDCANCEL);
     calcu_.reset();
     window_.reset();
+}
+
+void prepareErrorHandling() {
+    const std::filesystem::path working(workingFolderText());
+    errors::installDefError(errors::DefErrorSettings{working, true, false, {}});
+    if (!errors::installFatalSignalHandlers(working)) warn("crashes will not be logged: a signal handler was refused");
 }
 
 std::unique_ptr<Calculadora> start() {

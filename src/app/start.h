@@ -28,6 +28,12 @@ private:
     std::unique_ptr<calc::Calcu> calcu_;
 };
 
+// Before start(), in the process's current folder: the default error handler
+// (which logs to QXERROR.LOG there and connects the toolkit's handler
+// boundaries), the regional settings of the user's locale, and the log of
+// fatal signals.
+void prepareErrorHandling();
+
 // APP:START on the installed toolkit, in the process's current folder:
 //  1-2. tables open exclusively by default, driver "DBFCDX";
 //  3-4. the base and shared folders from the working folder (the shared

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "dbf/open_servers.h"
 #include "dbf/table.h"
 #include "util/text.h"
 
@@ -54,7 +55,9 @@ DbServer::DbServer(const fs::path& file, ShareMode share, bool readOnly, std::st
         fail(GenCode::kUnsupported, "unknown driver " + driver_, "OPEN", 0, &path);
         return;
     }
+    setNetErr(false);
     if (!open(path, share, readOnly)) table_.reset();
+    else registerOpenServer(this);
 }
 
 // A destructor has no one to tell of a failure: callers that care close first.
@@ -249,6 +252,7 @@ bool DbServer::close() {
     if (!table_) return true;
     bool ok = flush();
     table_.reset();
+    unregisterOpenServer(this);
     return ok;
 }
 

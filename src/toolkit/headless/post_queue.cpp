@@ -1,6 +1,9 @@
 #include "toolkit/headless/post_queue.h"
 
+#include <exception>
 #include <utility>
+
+#include "toolkit/error_boundary.h"
 
 namespace zaro::tk::headless {
 
@@ -14,7 +17,16 @@ int PostQueue::drain() {
         Entry e = std::move(entries_.front());
         entries_.pop_front();
         if (e.target.expired()) continue;
-        e.delivery();
+        // A handler that throws is reported like one run by the Qt dispatch;
+        // the error handler may ask for it to run again.
+        for (bool again = true; again;) {
+            again = false;
+            try {
+                e.delivery();
+            } catch (...) {
+                again = handleUnexpected(std::current_exception()) && !e.target.expired();
+            }
+        }
         ++delivered;
     }
     return delivered;

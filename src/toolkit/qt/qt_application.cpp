@@ -4,19 +4,32 @@
 #include <cstdio>
 #include <string>
 
+#include "toolkit/error_boundary.h"
+
 namespace zaro::tk::qt {
 
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        reportUnexpected("an event handler", &e);
-    } catch (...) {
-        reportUnexpected("an event handler", nullptr);
+    for (;;) {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            // The error handler, once connected, decides: go on, retry, or end.
+            if (hasUnexpectedHandler()) {
+                if (handleUnexpected(std::current_exception())) continue;
+                return false;
+            }
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                reportUnexpected("an event handler", &e);
+            } catch (...) {
+                reportUnexpected("an event handler", nullptr);
+            }
+            return false;
+        }
     }
-    return false;
 }
 
 void reportUnexpected(std::string_view where, const std::exception* error) {

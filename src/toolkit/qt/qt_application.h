@@ -1,6 +1,8 @@
 // The program's QApplication: every event handler runs inside notify(), so
-// an unexpected exception from any of them is caught there, reported on
-// standard error and in a message box, and the program goes on.
+// an unexpected exception from any of them is caught there and handed to the
+// error handler connected to the toolkit's boundary (which may ask for the
+// handler to run again). With none connected it is reported on standard
+// error and in a message box, and the program goes on.
 #pragma once
 
 #include <QApplication>

@@ -1,0 +1,107 @@
+// The error dialog on real Qt widgets, and the Qt event dispatch handing an
+// escaped exception to the error handler.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <stdexcept>
+
+#include "error_texts.h"
+#include "errors/def_error.h"
+#include "errors/run_time.h"
+#include "support/temp_folder.h"
+#include "toolkit/error_boundary.h"
+#include "toolkit/headless/scripted_error_dialog.h"
+#include "toolkit/qt/qt_application.h"
+#include "toolkit/qt/qt_error_dialog.h"
+
+namespace zaro::errors {
+namespace {
+
+tk::qt::QtApplication& application() {
+    static int argc = 1;
+    static char name[] = "errors_qt_tests";
+    static char* argv[] = {name, nullptr};
+    static tk::qt::QtApplication app(argc, argv);
+    return app;
+}
+
+struct Seen {
+    QString title, text;
+    QStringList buttons;
+};
+
+// Shows the dialog and, once it is up, notes what it shows and presses `press`.
+int showAndPress(const tk::ErrorDialogRequest& request, const QString& press, Seen& seen) {
+    (void)application();
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        for (QAbstractButton* b : box->buttons()) {
+            seen.buttons << b->text();
+            if (b->text() == press) b->click();
+        }
+    });
+    tk::qt::QtErrorDialog dialog;
+    return dialog.show(request);
+}
+
+TEST(QtErrorDialog, OffersOnlyWhatIsAllowedAndAnswersTheChoice) {
+    tk::ErrorDialogRequest request{"ERROR", "Error Code:  21 [ OPEN ERROR ]\r\nFilename: a\xF1o.dbf\r\n", true,
+                                   tk::kErrorAnswerRetry, 0x80000000u};
+    Seen seen;
+    EXPECT_EQ(showAndPress(request, "Reintentar", seen), tk::kErrorAnswerRetry);
+    EXPECT_EQ(seen.title, "ERROR");
+    EXPECT_EQ(seen.text, QString::fromUtf8("Error Code:  21 [ OPEN ERROR ]\nFilename: a\xC3\xB1o.dbf\n"));
+    EXPECT_EQ(seen.buttons.size(), 3);
+    EXPECT_TRUE(seen.buttons.contains("Continuar"));
+
+    Seen def;
+    EXPECT_EQ(showAndPress(request, "Continuar", def), tk::kErrorAnswerDefault);
+
+    request.allowDefault = false;
+    request.retryChoice = 0;
+    request.title = "WARNING";
+    Seen endOnly;
+    EXPECT_EQ(showAndPress(request, "Terminar", endOnly), tk::kErrorAnswerEnd);
+    EXPECT_EQ(endOnly.buttons, QStringList{"Terminar"});
+    EXPECT_EQ(endOnly.title, "WARNING");
+}
+
+TEST(QtErrorDialog, AnExceptionEscapingAnEventHandlerReachesTheHandler) {
+    (void)application();
+    testsupport::TempFolder folder;
+    setDefErrorSettings(DefErrorSettings{folder.path(), true, false, testing::sampleContext});
+    tk::headless::ScriptedErrorDialog dialog;
+    tk::setErrorDialog(&dialog);
+    tk::setUnexpectedHandler(defErrorFor);
+
+    int attempts = 0;
+    QObject target;
+    QMetaObject::invokeMethod(&target, [] { throw std::logic_error("roto"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &target,
+        [&] {
+            if (++attempts > 1) return;
+            Error e;
+            e.genCode = 23;
+            e.canRetry = true;
+            throw ErrorException(e);
+        },
+        Qt::QueuedConnection);
+    dialog.answers = {tk::kErrorAnswerDefault, tk::kErrorAnswerRetry};
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(attempts, 2);
+    ASSERT_EQ(dialog.shown.size(), 2u);
+    EXPECT_EQ(dialog.shown[0].message, "Error Code:  roto\r\nSubsystem: std::logic_error\r\nDescription: roto\r\n");
+    EXPECT_TRUE(std::filesystem::exists(folder / "QXERROR.LOG"));
+    tk::setUnexpectedHandler({});
+    tk::setErrorDialog(nullptr);
+}
+
+}  // namespace
+}  // namespace zaro::errors
