@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "util/number_format.h"
+#include "util/number_helpers.h"
 #include "util/text.h"
 
 namespace zaro::calc {
@@ -75,11 +76,8 @@ std::optional<TapeFileContent> parseTapeFile(std::string_view text, std::size_t 
 }
 
 std::string memoryText(double value) {
-    if (!std::isfinite(value) || value == 0.0) return "0";
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (r.ec != std::errc()) return "0";
-    std::string text(buf, r.ptr);
+    std::string text = util::nTrimInterno(value);
+    if (text.empty()) return "0";
     for (char& c : text)
         if (c == '.') c = ',';
     return text;

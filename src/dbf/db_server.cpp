@@ -1,5 +1,6 @@
 // DbServer: opening, closing, fields and record changes.
 #include "dbf/db_server.h"
+#include "dbf/table_file_name.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,16 +36,7 @@ void setDeletedHidden(bool hide) { gHideDeleted = hide; }
 fs::path siblingFile(const fs::path& path, std::string_view ext) {
     fs::path lower = path;
     lower.replace_extension(util::lower(ext));
-    std::error_code ec;
-    if (fs::exists(lower, ec)) return lower;
-    fs::path upper = path;
-    upper.replace_extension(util::upper(ext));
-    if (fs::exists(upper, ec)) return upper;
-    std::string want = util::upper(path.stem().string() + std::string(ext));
-    fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (util::upper(it->path().filename().string()) == want) return it->path();
-    return lower;
+    return findTableFile(lower);
 }
 
 DbServer::DbServer(const fs::path& file, ShareMode share, bool readOnly, std::string driver)

@@ -8,7 +8,7 @@
 #include "dbf/file.h"
 
 #include "toolkit/toolkit.h"
-#include "dbserver/table_file_name.h"
+#include "dbf/table_file_name.h"
 #include "util/number_format.h"
 #include "util/number_helpers.h"
 #include "util/text.h"
@@ -64,7 +64,7 @@ std::string columnListText(const GridLayout& grid) {
 
 DatosVideo::DatosVideo(const std::filesystem::path& file) {
     const std::string name(util::trimRight(file.string()));
-    fileName_ = dbserver::findTableFile(std::filesystem::path(name + ".dbf"));
+    fileName_ = dbf::findTableFile(std::filesystem::path(name + ".dbf"));
     load();
     metrics_ = ScreenMetrics::fromToolkit();
 }
@@ -151,7 +151,7 @@ struct SaveFiles {
         table = tableFile;
         const std::filesystem::path folder = tableFile.parent_path();
         const std::string stem = tableFile.stem().string();
-        memo = dbserver::findTableFile(folder / (stem + ".fpt"));
+        memo = dbf::findTableFile(folder / (stem + ".fpt"));
         newTable = folder / (stem + "~.dbf");
         newMemo = folder / (stem + "~.fpt");
         readyTable = folder / (stem + "~ok.dbf");

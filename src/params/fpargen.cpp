@@ -1,12 +1,12 @@
 #include "params/fpargen.h"
 
-#include "dbserver/table_file_name.h"
+#include "dbf/table_file_name.h"
 #include "util/text.h"
 
 namespace zaro::params {
 
 std::filesystem::path FParGen::tableFile(const std::filesystem::path& sharedFolder) {
-    return dbserver::findTableFile(sharedFolder / "Pargen.dbf");
+    return dbf::findTableFile(sharedFolder / "Pargen.dbf");
 }
 
 FParGen::FParGen(const std::filesystem::path& sharedFolder, bool readOnly)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "util/number_format.h"
+#include "util/number_helpers.h"
 #include "util/text.h"
 
 namespace zaro::table {
@@ -56,12 +57,6 @@ std::string fitted(std::string text, int length) {
     return text;
 }
 
-std::string plainNumber(double d) {
-    if (!std::isfinite(d)) return std::string();
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
-}
 
 }  // namespace
 
@@ -376,7 +371,7 @@ Value JTabla::string2Usual(std::string_view text, int position) const {
 std::string JTabla::usual2String(const Value& value, int position) const {
     const Column* c = column(position);
     if (!c) return std::string();
-    if (c->type == "C") return fitted(value.isNumber() ? plainNumber(value.number()) : value.text(), c->length);
+    if (c->type == "C") return fitted(value.isNumber() ? util::nTrimInterno(value.number()) : value.text(), c->length);
     if (c->type == "N") return util::formatNumber(value.number(), c->length, c->decimals);
     if (c->type == "D") return value.date().toDtos();
     if (c->type == "L") return value.logical() ? "T" : "F";

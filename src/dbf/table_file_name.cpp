@@ -1,10 +1,10 @@
-#include "dbserver/table_file_name.h"
+#include "dbf/table_file_name.h"
 
 #include <system_error>
 
 #include "util/text.h"
 
-namespace zaro::dbserver {
+namespace zaro::dbf {
 
 std::filesystem::path findTableFile(const std::filesystem::path& file) {
     std::error_code ec;
@@ -18,4 +18,4 @@ std::filesystem::path findTableFile(const std::filesystem::path& file) {
     return file;
 }
 
-}  // namespace zaro::dbserver
+}  // namespace zaro::dbf

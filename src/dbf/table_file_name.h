@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-namespace zaro::dbserver {
+namespace zaro::dbf {
 
 // `file` when it exists; else the one entry of its folder whose name equals
 // file's name ignoring ASCII case; else `file` itself.
 std::filesystem::path findTableFile(const std::filesystem::path& file);
 
-}  // namespace zaro::dbserver
+}  // namespace zaro::dbf
