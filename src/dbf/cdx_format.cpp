@@ -1,5 +1,6 @@
 // CDX compound index pages (docs/cdx-format.md).
 #include "dbf/cdx_format.h"
+#include "dbf/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,25 +16,6 @@ constexpr std::uint16_t kLeafBit = 0x02;
 constexpr int kLeafHeader = 24;
 constexpr int kInteriorHeader = 12;
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint32_t be32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-void put16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void putBe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
 bool isNone(std::uint32_t link) { return link == kNone || link == 0; }
 
 int bitsFor(std::uint64_t v) {
@@ -267,8 +249,8 @@ struct NodeRef {
 
 void linkSiblings(PageBuffer& buf, const std::vector<NodeRef>& level) {
     for (std::size_t i = 0; i < level.size(); ++i) {
-        put32(buf.at(level[i].offset) + 4, i == 0 ? kNone : level[i - 1].offset);
-        put32(buf.at(level[i].offset) + 8, i + 1 == level.size() ? kNone : level[i + 1].offset);
+        putLe32(buf.at(level[i].offset) + 4, i == 0 ? kNone : level[i - 1].offset);
+        putLe32(buf.at(level[i].offset) + 8, i + 1 == level.size() ? kNone : level[i + 1].offset);
     }
 }
 
@@ -290,8 +272,8 @@ std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t c
     auto startLeaf = [&]() {
         page = buf.allocate(kCdxPageSize);
         std::uint8_t* p = buf.at(page);
-        put16(p, kLeafBit);
-        put32(p + 14, recMask);
+        putLe16(p, kLeafBit);
+        putLe32(p + 14, recMask);
         p[18] = static_cast<std::uint8_t>((1u << countBits) - 1);
         p[19] = static_cast<std::uint8_t>((1u << countBits) - 1);
         p[20] = static_cast<std::uint8_t>(rb);
@@ -304,8 +286,8 @@ std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t c
     };
     auto finishLeaf = [&]() {
         std::uint8_t* p = buf.at(page);
-        put16(p + 2, static_cast<std::uint32_t>(n));
-        put16(p + 12, static_cast<std::uint32_t>(488 - n * k - used));
+        putLe16(p + 2, static_cast<std::uint32_t>(n));
+        putLe16(p + 12, static_cast<std::uint32_t>(488 - n * k - used));
     };
     startLeaf();
     for (std::size_t i = 0; i < count; ++i) {
@@ -347,8 +329,8 @@ std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t c
             std::size_t last = std::min(level.size(), first + static_cast<std::size_t>(capacity));
             std::uint32_t node = buf.allocate(kCdxPageSize);
             std::uint8_t* p = buf.at(node);
-            put16(p, 0);
-            put16(p + 2, static_cast<std::uint32_t>(last - first));
+            putLe16(p, 0);
+            putLe16(p + 2, static_cast<std::uint32_t>(last - first));
             for (std::size_t c = first; c < last; ++c) {
                 std::uint8_t* e = p + kInteriorHeader + (c - first) * (L + 8);
                 std::memcpy(e, level[c].lastKey.data(), L);
@@ -361,30 +343,30 @@ std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t c
         level = std::move(upper);
     }
     std::uint8_t* root = buf.at(level.front().offset);
-    put16(root, le16(root) | kRootBit);
+    putLe16(root, le16(root) | kRootBit);
     return level.front().offset;
 }
 
 void writeTagHeader(PageBuffer& buf, std::uint32_t offset, const CdxTagInfo& info, std::uint32_t root,
                     std::uint32_t counter = 0) {
     std::uint8_t* h = buf.at(offset);
-    put32(h, root);
-    put32(h + 4, 0);
+    putLe32(h, root);
+    putLe32(h + 4, 0);
     putBe32(h + 8, counter);
-    put16(h + 12, static_cast<std::uint32_t>(info.keyLength));
+    putLe16(h + 12, static_cast<std::uint32_t>(info.keyLength));
     h[14] = info.options;
     h[15] = 1;
-    put16(h + 502, info.descending ? 1 : 0);
+    putLe16(h + 502, info.descending ? 1 : 0);
     // createOrder refuses longer expressions; one read from a foreign file fits by construction.
     std::size_t keyLen = std::min(info.keyExpression.size(), kCdxMaxExpressionLength);
     std::size_t forLen = std::min(info.forExpression.size(), kCdxMaxExpressionLength);
     std::memcpy(h + 512, info.keyExpression.data(), keyLen);
-    put16(h + 508, 0);
-    put16(h + 510, static_cast<std::uint32_t>(keyLen + 1));
+    putLe16(h + 508, 0);
+    putLe16(h + 510, static_cast<std::uint32_t>(keyLen + 1));
     if (forLen > 0) {
         std::memcpy(h + 512 + keyLen + 1, info.forExpression.data(), forLen);
-        put16(h + 504, static_cast<std::uint32_t>(keyLen + 1));
-        put16(h + 506, static_cast<std::uint32_t>(forLen + 1));
+        putLe16(h + 504, static_cast<std::uint32_t>(keyLen + 1));
+        putLe16(h + 506, static_cast<std::uint32_t>(forLen + 1));
     }
 }
 

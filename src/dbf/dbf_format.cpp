@@ -1,5 +1,6 @@
 // DBF header, field descriptors and field values (docs/dbf-format.md).
 #include "dbf/dbf_format.h"
+#include "dbf/byte_order.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,19 +13,6 @@
 
 namespace zaro::dbf {
 namespace {
-
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void put16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 bool isSupportedVersion(std::uint8_t v) {
     return v == 0x03 || v == 0x30 || v == 0x31 || v == 0x32 || v == 0x83 || v == 0x8B || v == 0xF5;
@@ -153,9 +141,9 @@ std::vector<std::uint8_t> buildDbfPrefix(const DbfHeader& h) {
     p[1] = static_cast<std::uint8_t>(isVisualFoxPro(h.version) ? tm.tm_year % 100 : tm.tm_year);
     p[2] = static_cast<std::uint8_t>(tm.tm_mon + 1);
     p[3] = static_cast<std::uint8_t>(tm.tm_mday);
-    put32(&p[4], h.recordCount);
-    put16(&p[8], h.headerLength);
-    put16(&p[10], h.recordLength);
+    putLe32(&p[4], h.recordCount);
+    putLe16(&p[8], h.headerLength);
+    putLe16(&p[10], h.recordLength);
     p[28] = h.tableFlags;
     p[29] = h.codePage;
     return p;
@@ -170,7 +158,7 @@ std::vector<std::uint8_t> buildDbfHeader(DbfHeader& h) {
     for (const DbfField& f : h.fields) {
         std::memcpy(&out[pos], f.name.data(), std::min<std::size_t>(f.name.size(), 10));
         out[pos + 11] = static_cast<std::uint8_t>(f.type);
-        put32(&out[pos + 12], static_cast<std::uint32_t>(f.offset));
+        putLe32(&out[pos + 12], static_cast<std::uint32_t>(f.offset));
         out[pos + 16] = static_cast<std::uint8_t>(f.length);
         out[pos + 17] = static_cast<std::uint8_t>(f.decimals);
         out[pos + 18] = f.flags;
@@ -239,7 +227,7 @@ std::uint32_t decodeMemoBlock(const DbfField& f, std::uint8_t version, std::stri
 void encodeMemoBlock(const DbfField& f, std::uint8_t version, std::uint32_t block, char* out) {
     if (!fieldLengthSuits(f, isVisualFoxPro(version))) return;
     if (isVisualFoxPro(version) && f.length == 4) {
-        put32(reinterpret_cast<std::uint8_t*>(out), block);
+        putLe32(reinterpret_cast<std::uint8_t*>(out), block);
         return;
     }
     std::memset(out, ' ', static_cast<std::size_t>(f.length));
@@ -322,7 +310,7 @@ EncodeStatus encodeField(const DbfField& f, const util::Value& v, char* out) {
         if (!v.isNumber()) return EncodeStatus::kWrongType;
         double x = std::round(v.number());
         if (x < -2147483648.0 || x > 2147483647.0) return EncodeStatus::kTooWide;
-        put32(reinterpret_cast<std::uint8_t*>(out), static_cast<std::uint32_t>(static_cast<std::int32_t>(x)));
+        putLe32(reinterpret_cast<std::uint8_t*>(out), static_cast<std::uint32_t>(static_cast<std::int32_t>(x)));
         return EncodeStatus::kOk;
     }
     case 'B': {
@@ -341,8 +329,8 @@ EncodeStatus encodeField(const DbfField& f, const util::Value& v, char* out) {
     }
     case 'T': {
         if (!v.isDate()) return EncodeStatus::kWrongType;
-        put32(reinterpret_cast<std::uint8_t*>(out), static_cast<std::uint32_t>(v.date().dayNumber()));
-        put32(reinterpret_cast<std::uint8_t*>(out) + 4, 0);
+        putLe32(reinterpret_cast<std::uint8_t*>(out), static_cast<std::uint32_t>(v.date().dayNumber()));
+        putLe32(reinterpret_cast<std::uint8_t*>(out) + 4, 0);
         return EncodeStatus::kOk;
     }
     default: return EncodeStatus::kWrongType;

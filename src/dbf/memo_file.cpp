@@ -1,5 +1,6 @@
 // FPT and DBT memo files.
 #include "dbf/memo_file.h"
+#include "dbf/byte_order.h"
 
 #include <cerrno>
 #include <vector>
@@ -11,21 +12,6 @@ constexpr std::uint32_t kHeaderSize = 512;
 constexpr std::uint32_t kFptBlockSize = 64;
 constexpr std::uint32_t kMaxMemo = 64u << 20;  // a larger length is damage, not a memo
 constexpr std::uint32_t kDbt3ScanLimit = 1u << 20;
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void putBe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
