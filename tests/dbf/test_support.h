@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbf/db_server.h"
+#include "support/temp_folder.h"
 
 namespace zaro::dbf::testing {
 
@@ -21,23 +22,7 @@ inline void expectOk(bool ok, const char* expression, const char* file, int line
 }
 #define ZARO_OK(expression) ::zaro::dbf::testing::expectOk((expression), #expression, __FILE__, __LINE__)
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zaro-dbf-XXXXXX").string();
-        char* made = mkdtemp(tmpl.data());
-        path_ = made ? made : tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = testsupport::TempFolder;
 
 inline std::vector<char> readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
