@@ -395,7 +395,12 @@ void VelmarSle::deleteSelection(int s, int e) {
         const int len = static_cast<int>(buffer_.size());
         for (int k = 1; k <= len - s + 1; ++k) {
             const int source = l + k, target = s + k - 1;
-            if (!isEditPos(target)) break;
+            // Literals stay: the shift stops at one, unless nothing is
+            // left to shift.
+            if (!isEditPos(target)) {
+                if (isEditPos(source)) break;
+                continue;
+            }
             if (isEditPos(source)) {
                 if (!isValidChar(bufAt(source), target, true)) break;
                 setBufAt(target, bufAt(source));
