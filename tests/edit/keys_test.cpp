@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "edit_fixture.h"
+#include "key_scenarios.h"
 #include "toolkit/headless/post_queue.h"
+#include "toolkit/toolkit.h"
 
 namespace zaro::edit::test {
 namespace {
@@ -82,6 +84,20 @@ TEST_F(KeysTest, NumbersFillFromTheRightLikeACalculator) {
         pressed(tk::VK_END, "    -87,00", 11),
         pressed(tk::VK_BACK, "    -87,00", 10),  // the last decimal shows 0 again
     });
+}
+
+TEST_F(KeysTest, NumberEntryKeysThroughTheWindow) {
+    makeEdit('N', "999,999.99");
+    show("       ,00", 8);
+    for (const KeyStep& k : numberEntryKeys()) {
+        if (k.ch)
+            window().pressKey(tk::vkKeyScan(k.ch) & 0xFF, k.ch);
+        else
+            window().pressKey(k.vk);
+        EXPECT_EQ(buffer(), k.buffer) << "after " << (k.ch ? std::string(1, k.ch) : "key " + std::to_string(k.vk));
+        EXPECT_EQ(window().text(), buffer());
+        EXPECT_EQ(caret(), k.caret) << "after " << (k.ch ? std::string(1, k.ch) : "key " + std::to_string(k.vk));
+    }
 }
 
 TEST_F(KeysTest, PasteEntersDigitsAsTypedAndStepsOverTheSeparator) {
