@@ -25,13 +25,22 @@ namespace {
 
 using namespace zaro::tk;
 
+int argc = 1;
+char name[] = "edit_qt_tests";
+char* argv[] = {name, nullptr};
+std::unique_ptr<QApplication> app;
+
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "edit_qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    if (!app) app = std::make_unique<QApplication>(argc, argv);
+    return *app;
 }
+
+// The application goes after the last test, while Qt's globals still exist.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { app.reset(); }
+};
+const auto* kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 constexpr int kGrid = 100, kEdit = 101;
 
