@@ -2,7 +2,8 @@
 // with a random picture and type. After every step the buffer is as long as
 // the template, the window shows it, and no literal position was typed
 // over (a number's literals may only be blanked, take the minus sign or a
-// separator); committing never throws.
+// separator, or show "*" when the value does not fit); committing never
+// throws.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,7 +55,7 @@ bool literalsKept(const edit::VelmarSle& e) {
         if (edit::isEditTemplChar(t[i]) || b[i] == t[i]) continue;
         if (e.type() != 'N') return false;
         const char c = b[i];
-        if (c != ' ' && c != '-' && c != e.decSepChar() && c != e.thouSepChar()) return false;
+        if (c != ' ' && c != '-' && c != '*' && c != e.decSepChar() && c != e.thouSepChar()) return false;
     }
     return true;
 }
@@ -98,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 8: sle.setModified(true); sle.update(); break;
         }
+        if (getenv("REPLAY_TRACE")) printf("op %d: [%s] caret %d\n", op % 9, sle.editBuffer().c_str(), sle.curPos());
         if (!literalsKept(sle)) __builtin_trap();
         if (!sle.templ().empty() && window.text() != sle.editBuffer()) __builtin_trap();
     }

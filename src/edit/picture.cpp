@@ -63,6 +63,12 @@ std::string formatLogical(bool on, const PictureParts& p) {
     if (p.templ.empty()) return std::string(1, letter);
     std::string out = p.templ;
     std::size_t at = hasLetter(p.functions, 'R') ? out.find_first_of("YL") : 0;
+    if (at != std::string::npos && !isEditTemplChar(out[at])) {
+        // Never over a literal: the first edit position, if any.
+        at = std::string::npos;
+        for (std::size_t i = 0; i < out.size() && at == std::string::npos; ++i)
+            if (isEditTemplChar(out[i])) at = i;
+    }
     for (char& c : out)
         if (isEditTemplChar(c)) c = ' ';
     if (at != std::string::npos) out[at] = letter;

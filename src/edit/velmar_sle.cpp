@@ -3,6 +3,7 @@
 #include "edit/velmar_sle.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "edit/national_texts.h"
 #include "edit/picture.h"
@@ -46,7 +47,7 @@ util::Value numberFromText(std::string_view s, int minDecimals) {
     if (point != std::string_view::npos)
         for (std::size_t i = point + 1; i < t.size() && isDigit(t[i]); ++i) ++decimals;
     decimals = std::max(decimals, minDecimals);
-    if (decimals > 0) return util::Value(x, decimals);
+    if (decimals > 0 || !(std::fabs(x) < 9.0e18)) return util::Value(x, decimals);
     return util::Value(static_cast<std::int64_t>(x));
 }
 

@@ -102,7 +102,9 @@ public:
     virtual std::optional<std::int64_t> dispatch(const tk::Message& m);
     bool keyEvent(const tk::Message& m);  // true when consumed
     bool processChar(char c);
-    void insertChar(char c, int n);
+    // False, and nothing written, when no edit position at or after n (in
+    // the decimal part) takes c.
+    bool insertChar(char c, int n);
     void putChar(char c, int n);
     void deleteChar(int n);
     void deleteSelection(int s, int e);

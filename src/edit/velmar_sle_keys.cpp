@@ -217,6 +217,8 @@ bool VelmarSle::processChar(char c) {
     const int dp = decimalPos();
     const bool overwrite = isOverwriteModeEnabled();
     int d = curPos();
+    const int caretBefore = d;
+    const std::string before = buffer_;  // a refused character leaves it as it was
     const bool negative = number && buffer_.find('-') != std::string::npos;
     if (number && d < dp && bufAt(d) == ' ') {
         d = firstNumberPosition(buffer_, templ_);
@@ -238,14 +240,17 @@ bool VelmarSle::processChar(char c) {
     if (t == '.' || (number && noDecimalPoint_ && d > iTemplLen() && trimmedLeftLength(buffer_) < iTemplLen()))
         t = tplAt(d - 1);
     if (!matchesTemplChar(c, t)) {
+        buffer_ = before;
+        setCurPos(caretBefore);
         invalidAction();
         return true;
     }
     if (t == '!') c = util::upperChar(c);
+    bool placed = true;
     if (!overwrite && type_ != 'D') {
-        insertChar(c, d);
+        placed = insertChar(c, d);
     } else if (number && curPos() == dp && bufAt(1) == ' ') {
-        insertChar(c, d);
+        placed = insertChar(c, d);
     } else {
         int p = curPos();
         if (p > len && util::trim(buffer_).empty()) p = 1;
@@ -253,12 +258,20 @@ bool VelmarSle::processChar(char c) {
         // Never onto a literal: the next edit position, which must take c.
         if (!isEditPos(p)) p = nextEditPos(p);
         if (!isValidChar(c, p)) {
+            buffer_ = before;
+            setCurPos(caretBefore);
             invalidAction();
             return true;
         }
         putChar(c, p);
         if (tplAt(p + 1) == ',' || tplAt(p + 1) == '.') ++p;
         setCurPos(p);
+    }
+    if (!placed) {
+        buffer_ = before;
+        setCurPos(caretBefore);
+        invalidAction();
+        return true;
     }
     if (negative) ponNegativo();
     updateEditOwner();
@@ -272,12 +285,13 @@ bool VelmarSle::processChar(char c) {
     return true;
 }
 
-void VelmarSle::insertChar(char c, int n) {
+bool VelmarSle::insertChar(char c, int n) {
     if (n <= decimalPos()) {
         const int f = firstDigitSlot();
         if (bufAt(f) != ' ' || f >= n) {
-            if (isEditPos(n)) putChar(c, n);
-            return;
+            if (!isEditPos(n)) return false;
+            putChar(c, n);
+            return true;
         }
         // Shift the integer part left: digits enter at its right end.
         for (int i = f; i <= n - 1; ++i) {
@@ -292,9 +306,12 @@ void VelmarSle::insertChar(char c, int n) {
         if (!isEditPos(at)) at = prevEditPos(at);
         putChar(c, at);
         setCurPos(n - 1);
-        return;
+        return true;
     }
-    // Decimal part (or any edit without one): shift right from n.
+    // Decimal part (or any edit without one): shift right from n, which
+    // must be an edit position that takes c.
+    if (!isEditPos(n)) n = nextEditPos(n);
+    if (!isValidChar(c, n)) return false;
     char carried = bufAt(n);
     putChar(c, n);
     int s = nextEditPos(n + 1);
@@ -304,6 +321,7 @@ void VelmarSle::insertChar(char c, int n) {
         carried = next;
         s = nextEditPos(s + 1);
     }
+    return true;
 }
 
 void VelmarSle::putChar(char c, int n) {

@@ -218,3 +218,31 @@ TEST_F(KeysTest, ReadOnlyAndTemplateFreeEditsAreLeftToTheEdit) {
 
 }  // namespace
 }  // namespace zaro::edit::test
+
+namespace zaro::edit::test {
+namespace {
+
+// Cases the fuzz target found.
+TEST_F(KeysTest, RefusedCharactersAndOddTemplatesNeverTouchLiterals) {
+    makeEdit('N', "99");
+    show(" 0", 1);
+    run({typed("I", " 0", 1, 1)});  // the leading zero is given back on refusal
+    makeEdit('N', "....A..");
+    show(",,,, ,,", 6);
+    run({typed("N", ",,,, ,,", 6, 1)});  // no edit position takes it there
+    makeEdit('L', " ");
+    sle_->setModified(true);
+    sle_->update();
+    EXPECT_EQ(buffer(), " ");  // a logical never lands on a literal
+}
+
+TEST_F(KeysTest, HugeNumbersInGridFormStayNumbers) {
+    makeEdit('N', "999");
+    sle_->setConBrowser(true);
+    sle_->setTextValue("99999999999999999999999");
+    EXPECT_TRUE(sle_->value().isFloat());
+    EXPECT_EQ(buffer(), "***");
+}
+
+}  // namespace
+}  // namespace zaro::edit::test
