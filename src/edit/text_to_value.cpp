@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "edit/national_texts.h"
 #include "edit/picture.h"
@@ -63,23 +64,21 @@ util::Value dateShapedNumber(std::string_view text) {
         std::size_t at;
         std::size_t width;
     };
-    std::array<Part, 3> parts{};
-    std::size_t count = 0;
+    std::vector<Part> parts;
     for (std::string_view mark : {"MM", "DD"}) {
         const std::size_t at = format.find(mark);
-        if (at != std::string::npos) parts[count++] = {at, 2};
+        if (at != std::string::npos) parts.push_back({at, 2});
     }
     const std::size_t year4 = format.find("YYYY");
     const std::size_t year2 = format.find("YY");
     if (year4 != std::string::npos)
-        parts[count++] = {year4, 4};
+        parts.push_back({year4, 4});
     else if (year2 != std::string::npos)
-        parts[count++] = {year2, 2};
-    std::sort(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const Part& a, const Part& b) { return a.at < b.at; });
+        parts.push_back({year2, 2});
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
     std::string joined;
-    for (std::size_t i = 0; i < count; ++i)
-        if (parts[i].at < text.size()) joined += text.substr(parts[i].at, parts[i].width);
+    for (const Part& part : parts)
+        if (part.at < text.size()) joined += text.substr(part.at, part.width);
     return makeNumber(readDigits(util::trim(joined)), 0);
 }
 
