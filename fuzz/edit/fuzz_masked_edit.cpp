@@ -99,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 8: sle.setModified(true); sle.update(); break;
         }
-        if (getenv("REPLAY_TRACE")) printf("op %d: [%s] caret %d\n", op % 9, sle.editBuffer().c_str(), sle.curPos());
         if (!literalsKept(sle)) __builtin_trap();
         if (!sle.templ().empty() && window.text() != sle.editBuffer()) __builtin_trap();
     }
