@@ -58,7 +58,7 @@ std::string utf8ToAnsi(std::string_view utf8) {
             ++i;
             continue;
         }
-        char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+        char32_t cp = extra == 0 ? b : static_cast<char32_t>(b & (0x3F >> extra));
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             const auto c = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
