@@ -13,6 +13,7 @@ namespace zaro::dbf {
 namespace {
 
 constexpr std::size_t kWindowSize = 64 * 1024;
+constexpr std::uint64_t kNearby = 4096;  // a read this far past the last still counts as following it
 
 FileFault& faultHook() {
     static FileFault hook;
@@ -42,6 +43,8 @@ File& File::operator=(File&& other) noexcept {
         window_ = std::move(other.window_);
         windowStart_ = other.windowStart_;
         windowLength_ = std::exchange(other.windowLength_, 0);
+        readStart_ = other.readStart_;
+        readEnd_ = other.readEnd_;
     }
     return *this;
 }
@@ -110,7 +113,12 @@ bool File::lock(Lock kind) {
 bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
     if (buffered_ && size <= kWindowSize / 4) {
         auto inWindow = [&] { return offset >= windowStart_ && offset - windowStart_ + size <= windowLength_; };
-        if (!inWindow()) {
+        // Only a read at or just past the last one fills the window: reads in
+        // an order's sequence jump about the file and want their bytes alone.
+        const bool sequential = offset >= readStart_ && offset <= readEnd_ + kNearby;
+        readStart_ = offset;
+        readEnd_ = offset + size;
+        if (!inWindow() && sequential) {
             window_.resize(kWindowSize);
             dropWindow();
             ssize_t n;
@@ -132,6 +140,7 @@ bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             errno_ = n < 0 ? errno : 0;
+            dropWindow();  // the file is not what it was: cut short by someone else
             return false;
         }
         p += n;

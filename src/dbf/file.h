@@ -40,10 +40,10 @@ public:
     // false with lastErrno() EAGAIN/EACCES when another opening holds it.
     [[nodiscard]] bool lock(Lock kind);
 
-    // Serves small reads from a read-ahead window kept in memory. Only for a
-    // file no other opening changes (held under an exclusive lock): the
-    // window does not see their writes. A file cut short by another program
-    // gives short reads (false), never a fault.
+    // Serves small reads that follow one another from a read-ahead window
+    // kept in memory. Only for a file no other opening changes (held under
+    // an exclusive lock): the window does not see their writes. A file cut
+    // short by another program gives short reads (false), never a fault.
     void setBuffered(bool buffered);
 
     // Reads exactly size bytes at offset; false on a short read.
@@ -67,6 +67,8 @@ private:
     std::string window_;             // bytes from windowStart_, windowLength_ of them valid
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
+    std::uint64_t readStart_ = 0;    // where the last read began
+    std::uint64_t readEnd_ = 0;      // and ended
     std::filesystem::path path_;
 };
 

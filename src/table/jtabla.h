@@ -24,7 +24,9 @@ public:
 
     JTabla(util::List structure, util::List rows);
 
-    // Navigation (DataSource).
+    // Navigation (DataSource). Rows in memory cannot fail to be stored or
+    // read: goTop, goBottom and goTo answer true (goTo past either end
+    // included); skip answers false when it ends past the last row.
     bool goTop() override;
     bool goBottom() override;
     bool goTo(std::int64_t recordNumber) override;

@@ -10,6 +10,17 @@ namespace zaro::util {
 
 // Record positions are 1-based. A field is designated by its position (a
 // number), its name as a Symbol or its name as text.
+//
+// What the booleans mean. False from goTop, goBottom, goTo, skip or
+// orderKeyGoto always covers a failure of the source: it could not store the
+// change pending on the record it leaves (the pointer then stays) or read
+// the record it goes to; the source's own error report says which. Besides:
+// a table file (dbf::DbServer) answers false from goTo and orderKeyGoto for
+// a position outside the table, and true from skip that reaches either end;
+// the in-memory table (table::JTabla), which cannot fail, answers true from
+// goTop, goBottom and goTo and false from skip when it ends past the last
+// row. bof() and eof() tell the ends either way. fieldPut answers the value
+// stored, nil when none was.
 class DataSource {
 public:
     virtual ~DataSource() = default;

@@ -4,11 +4,27 @@
 // cannot hold.
 #include "test_support.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "dbf/cdx_format.h"
 #include "dbf/db_server.h"
 #include "dbf/dbf_format.h"
+
+// While set, an allocation larger than this fails as on a machine short of memory.
+static std::size_t gFailAllocationsAbove = 0;
+
+void* operator new(std::size_t size) {
+    if (gFailAllocationsAbove != 0 && size > gFailAllocationsAbove) throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zaro::dbf {
 namespace {
@@ -132,6 +148,31 @@ TEST(IndexLimits, ExpressionsAndKeysTheIndexCannotHoldAreRefusedNotCut) {
     DbServer again(dir / "t");
     ASSERT_EQ(again.orderCount(), 1);
     EXPECT_EQ(again.orderKey(1), "NAME");
+}
+
+TEST(IndexLimits, AnIndexLargerThanTheMemoryIsAnEngineErrorNotAnException) {
+    TempDir dir;
+    ASSERT_TRUE(DbServer::createTable(dir / "t", {{"NAME", 'C', 240, 0}}));
+    {
+        DbServer db(dir / "t");
+        for (int i = 0; i < 6000; ++i) ASSERT_TRUE(db.append());
+        ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));  // 1.4 MB of keys, a few pages on the disk
+        ASSERT_TRUE(db.close());
+    }
+    gFailAllocationsAbove = 512 * 1024;
+    bool threw = false;
+    DbError error;
+    try {
+        DbServer db(dir / "t");
+        error = db.lastError();
+    } catch (const std::exception&) {
+        threw = true;
+    }
+    gFailAllocationsAbove = 0;
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(error.genCode, GenCode::kLimit) << error.description;
+    EXPECT_EQ(fs::path(error.fileName).filename(), "t.cdx");
+    EXPECT_TRUE(DbServer(dir / "t").isOpen()) << "opens with the memory it needs";
 }
 
 }  // namespace

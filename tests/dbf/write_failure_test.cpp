@@ -194,13 +194,15 @@ TEST(Durability, ATableCutShortByAnotherProgramGivesReadErrorsNotABusError) {
     EXPECT_EXIT(
         {
             DbServer db(table);  // exclusive: this opening reads ahead
-            bool ok = db.isOpen() && db.goTo(2500);
-            // Another program, ignoring the lock, cuts the table to its header.
-            ok = ok && ::truncate(table.c_str(), 200) == 0;
+            if (!db.isOpen() || !db.goTo(2500) || !db.skip()) std::_Exit(1);
+            // Another program, ignoring the lock, cuts the table short.
+            if (::truncate(table.c_str(), 200) != 0) std::_Exit(2);
+            int step = 10;
             for (std::int64_t n : {2000, 2999, 1500, 3}) {
-                ok = ok && !db.goTo(n) && db.lastError().genCode == GenCode::kRead;
+                if (db.goTo(n) || db.lastError().genCode != GenCode::kRead) std::_Exit(step);
+                ++step;
             }
-            std::_Exit(ok ? 0 : 1);
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

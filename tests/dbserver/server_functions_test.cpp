@@ -176,7 +176,7 @@ TEST_F(ServerFunctions, RecuperaPosicionRestoresOrderScopesFilterAndRecord) {
 
 TEST_F(ServerFunctions, RecuperaPosicionGoesThroughAJServersOwnOrderChange) {
     People server(file_);
-    ASSERT_TRUE(server.reindexa());
+    EXPECT_TRUE(server.reindexa());
     server.setOrder(Value(0));
     EXPECT_TRUE(server.goTo(2));
     PositionMark mark = marcaPosicion(server);
