@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "toolkit/dialog.h"
+#include "calc/amount.h"
 #include "calc/osle_calculadora.h"
 #include "calc/tape_file.h"
 #include "calc/tape_view.h"
@@ -52,8 +53,8 @@ public:
     void pulsado(util::Symbol button);
     void calcula(char letter);
     void inicializar();
-    std::string val2Str(double x) const;
-    static bool esCero(double x) { return !(x > kZeroTolerance || x < -kZeroTolerance); }
+    std::string val2Str(Amount x) const;
+    static bool esCero(Amount x) { return !(x > kZeroTolerance || x < -kZeroTolerance); }
     void ponDecimales();
     void ponBien();
     // The tape grid's double click: the calculation goes back to the tape's
@@ -111,8 +112,8 @@ public:
     const std::string& operacionPendiente() const { return operacionPendiente_; }
     const std::string& textoImporte() const { return textoImporte_; }
     const std::string& textoTotal() const { return textoTotal_; }
-    double valorImporte() const { return valorImporte_; }
-    double valorTotal() const { return valorTotal_; }
+    Amount valorImporte() const { return valorImporte_; }
+    Amount valorTotal() const { return valorTotal_; }
     int numDecimales() const { return numDecimales_; }
     void setNumDecimales(int decimals) { numDecimales_ = decimals; }
     double valorMemoria() const { return valorMemoria_; }
@@ -145,9 +146,9 @@ private:
 
     std::string operacionPendiente_;
     std::string textoImporte_;
-    double valorImporte_ = 0.0;
+    Amount valorImporte_ = 0;
     std::string textoTotal_;
-    double valorTotal_ = 0.0;
+    Amount valorTotal_ = 0;
     int numDecimales_ = -1;
     double valorMemoria_ = 0.0;
     std::array<std::string, 7> aFormulas_;  // entries 2..6: F2..F6
