@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "toolkit/dialog.h"
 #include "calc/amount.h"
@@ -106,6 +108,27 @@ public:
     bool gridDobleClick(util::Symbol grid) override;
     grid::RowColors gridPreguntaColor(util::Symbol grid, bool currentRow) override;
 
+    // The tape's right button: a menu to copy, save, print the tape and to
+    // correct the amount of the row under the mouse.
+    bool gridBotonDerecho(util::Symbol grid) override;
+    // The rows after the lead rows, oldest first.
+    std::vector<TapeRow> filasCinta();
+    void copiarCinta();
+    void guardarCinta();
+    void imprimirCinta();
+    // Asks the new amount of an operation row, then corrects it.
+    void corregirImporte(std::int64_t row);
+
+    enum class Correccion { Hecha, NoEsOperacion, Ilegible, Cero, NoCabe };
+    // Gives operation row `row` the amount `typed` (the entry line's form)
+    // and works its calculation again from its first row: that
+    // calculation's rows, its result row, the running total and the result
+    // line are rewritten; later calculations' rows stay as they are. An
+    // amount that does not read, is zero, or does not fit the display is
+    // refused and nothing changes.
+    [[nodiscard]] Correccion corrigeImporte(std::int64_t row, const std::string& typed);
+    static std::string_view mensajeCorreccion(Correccion result);
+
     // State, for the window's other parts and for tests.
     table::JTabla& cinta() { return *cinta_; }
     OsleCalculadora& entrada() { return *entrada_; }
@@ -133,6 +156,10 @@ private:
     void writeOperationRow(const std::string& op, const std::string& amount, const std::string& total);
     void writeResultRow();
     void finish();
+    void calculaCon(const std::string& typed, char letter);
+    bool isOperationRow(std::int64_t row);
+    TapeRow tapeRow(std::int64_t row);
+    void avisa(const std::string& text);
     void cerrar();
     void restoreFrom(const TapeRow& lastRow);
     void grabaOAvisa();
@@ -154,6 +181,7 @@ private:
     std::array<std::string, 7> aFormulas_;  // entries 2..6: F2..F6
     bool siEditandoFormulas_ = false;
     bool siPrimeraVez_ = true;
+    bool replaying_ = false;  // a correction works a calculation again: no repainting
     tk::Control* controlDestino_ = nullptr;
     tk::RECT destinoEnPantalla_;
 };

@@ -95,14 +95,17 @@ void Calcu::writeResultRow() {
 }
 
 void Calcu::finish() {
+    if (replaying_) return;
     setEntryText("");
     entrada_->reset();
     ponBien();
 }
 
-void Calcu::calcula(char letter) {
+void Calcu::calcula(char letter) { calculaCon(entryText(), letter); }
+
+void Calcu::calculaCon(const std::string& typed, char letter) {
     cinta_->goBottom();
-    const std::string amountText = val2Str(amountFromText(entryText()));
+    const std::string amountText = val2Str(amountFromText(typed));
     const Amount amount = amountFromText(amountText);
     const std::string L(1, letter);
     const bool closing = letter == '=' || letter == '%' || letter == 'I';
@@ -190,6 +193,7 @@ void Calcu::calcula(char letter) {
 }
 
 void Calcu::ponBien() {
+    if (replaying_) return;
     setControlText(id::kResultado, textoTotal_.empty() ? textoImporte_ : textoTotal_);
     setControlText(id::kOperacion, operacionPendiente_);
     if (historico_) historico_->ponBien();
