@@ -4,6 +4,7 @@
 
 #include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_dialog.h"
+#include "toolkit/qt/qt_shell.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "app/start.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
 
         zaro::tk::qt::QtToolkit toolkit;
         zaro::tk::setToolkit(&toolkit);
+        zaro::tk::qt::QtShell shell;
+        zaro::tk::setShell(&shell);
         int status = 0;
         {
             const auto calculadora = zaro::app::start();
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
                 status = QApplication::exec();
             }
         }
+        zaro::tk::setShell(nullptr);
         zaro::tk::setToolkit(nullptr);
         return status;
     } catch (const std::exception& e) {
