@@ -39,9 +39,16 @@ bool isOperator(char c) { return c == '+' || c == '-' || c == 'x' || c == '/'; }
 
 }  // namespace
 
+// Read from the table's rows themselves: a correction looks at every row of
+// its calculation and of the ones after it, and moving the record pointer
+// for each would cost a buffer load per row.
 TapeRow Calcu::tapeRow(std::int64_t row) {
-    cinta_->goTo(row);
-    return TapeRow{rowText("OPERACION"), rowText("IMPORTE"), rowText("TOTAL")};
+    cinta_->commit();
+    const util::List& data = cinta_->data();
+    if (!data || row < 1 || static_cast<std::size_t>(row) > data->size()) return {};
+    const util::List& fields = (*data)[static_cast<std::size_t>(row - 1)].list();
+    if (!fields || fields->size() < 3) return {};
+    return TapeRow{(*fields)[0].text(), (*fields)[1].text(), (*fields)[2].text()};
 }
 
 bool Calcu::isOperationRow(std::int64_t row) {
