@@ -129,6 +129,12 @@ public:
     [[nodiscard]] Correccion corrigeImporte(std::int64_t row, const std::string& typed);
     static std::string_view mensajeCorreccion(Correccion result);
 
+    // Screen readers: names for the controls and the tape as a table, set
+    // while the window opens; the text a new tape row is read out as
+    // ("más 12, total 15", "resultado 15").
+    void nombraControles();
+    static std::string textoAnuncio(const std::string& op, const std::string& amount, const std::string& total);
+
     // State, for the window's other parts and for tests.
     table::JTabla& cinta() { return *cinta_; }
     OsleCalculadora& entrada() { return *entrada_; }
@@ -160,6 +166,7 @@ private:
     bool isOperationRow(std::int64_t row);
     TapeRow tapeRow(std::int64_t row);
     void avisa(const std::string& text);
+    void anuncia(const std::string& text);
     void cerrar();
     void restoreFrom(const TapeRow& lastRow);
     void grabaOAvisa();

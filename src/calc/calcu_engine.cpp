@@ -82,6 +82,7 @@ void Calcu::writeOperationRow(const std::string& op, const std::string& amount, 
     cinta_->fieldPut(fImporte(), amount);
     cinta_->fieldPut(fTotal(), total);
     cinta_->fieldPut(fOperacion(), op);
+    anuncia(textoAnuncio(op, amount, total));
 }
 
 void Calcu::writeResultRow() {
@@ -92,6 +93,7 @@ void Calcu::writeResultRow() {
     textoImporte_ = textoTotal_;
     textoTotal_.clear();
     valorImporte_ = amountFromText(textoImporte_);
+    anuncia(textoAnuncio(std::string(), textoImporte_, std::string()));
 }
 
 void Calcu::finish() {

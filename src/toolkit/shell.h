@@ -1,11 +1,13 @@
 // What a window asks of the desktop beyond its controls: a context menu at
-// the mouse, a file name to save to and a printed document. Header-only, like
+// the mouse, a file name to save to, a printed document, and what screen
+// readers say of its controls. Header-only, like
 // the process's toolkit it sits beside; start-up installs the Qt one, tests a
 // scripted one, and without either every request is declined.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,8 @@
 namespace zaro::tk {
 
 class Dialog;
+class Control;
+class CustomControl;
 
 struct MenuItem {
     std::string text;  // Windows-1252
@@ -43,6 +47,18 @@ struct PrintDocument {
 
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
+// What a screen reader reads of a custom control that shows a table. Rows
+// and columns count from 0; texts are Windows-1252.
+class AccessibleTable {
+public:
+    virtual ~AccessibleTable() = default;
+    virtual int rowCount() = 0;
+    virtual int columnCount() = 0;
+    virtual std::string columnName(int column) = 0;
+    virtual std::string cellText(int row, int column) = 0;
+    virtual int currentRow() = 0;  // -1 when there is none
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -54,6 +70,12 @@ public:
                                                    const std::vector<FileType>& types) = 0;
     // The system's print dialog, then the document on the chosen printer.
     virtual PrintOutcome print(const Dialog* owner, const PrintDocument& document) = 0;
+
+    // Screen readers: the name a control is read by; a custom control read
+    // as a table; a text spoken now on behalf of a control (a new result).
+    virtual void setAccessibleName(Control& control, std::string_view name) {}
+    virtual void setAccessibleTable(CustomControl& control, std::shared_ptr<AccessibleTable> table) {}
+    virtual void announce(Control& control, std::string_view text) {}
 };
 
 // Declines everything: no menu, no file, no printer.

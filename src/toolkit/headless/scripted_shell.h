@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 
 #include "toolkit/shell.h"
 
@@ -25,12 +26,21 @@ public:
         return printAnswer;
     }
 
+    void setAccessibleName(Control& control, std::string_view name) override {
+        accessibleNames[&control] = std::string(name);
+    }
+    void setAccessibleTable(CustomControl&, std::shared_ptr<AccessibleTable> t) override { table = std::move(t); }
+    void announce(Control&, std::string_view text) override { announced.emplace_back(text); }
+
     std::deque<std::optional<std::size_t>> menuAnswers;  // next menu choices
     std::vector<std::vector<MenuItem>> menus;             // every menu shown
     std::optional<SaveChoice> saveAnswer;
     std::vector<FileType> offeredTypes;
     PrintOutcome printAnswer = PrintOutcome::Printed;
     std::vector<PrintDocument> printed;
+    std::map<const Control*, std::string> accessibleNames;
+    std::shared_ptr<AccessibleTable> table;
+    std::vector<std::string> announced;
 };
 
 }  // namespace zaro::tk::headless

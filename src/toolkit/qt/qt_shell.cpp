@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "toolkit/qt/qt_accessible_table.h"
+#include "toolkit/qt/qt_custom_control.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_text.h"
 
@@ -24,7 +26,38 @@ QWidget* parentOf(const Dialog* owner) {
 constexpr int kFontPoints = 9;
 constexpr int kShadeGrey = 224;  // the result rows' band
 
+// The widgets a control is read through: its own and, for an edit or a
+// custom control, the inner widget that takes the focus.
+std::vector<QWidget*> widgetsOf(Control& control) {
+    if (auto* edit = dynamic_cast<QtEdit*>(&control)) return {edit->widget(), edit->editWidget()};
+    if (auto* custom = dynamic_cast<QtCustomControl*>(&control)) return {custom->widget(), custom->frame()->surface()};
+    if (auto* c = dynamic_cast<QtControl<Control>*>(&control)) return {c->widget()};
+    if (auto* c = dynamic_cast<QtControl<ComboBox>*>(&control)) return {c->widget()};
+    return {};
+}
+
 }  // namespace
+
+void QtShell::setAccessibleName(Control& control, std::string_view name) {
+    for (QWidget* w : widgetsOf(control))
+        if (w) w->setAccessibleName(toQString(name));
+}
+
+void QtShell::setAccessibleTable(CustomControl& control, std::shared_ptr<AccessibleTable> table) {
+    if (auto* custom = dynamic_cast<QtCustomControl*>(&control))
+        AccessibleTableWidget::install(custom->frame()->surface(), std::move(table));
+}
+
+void QtShell::announce(Control& control, std::string_view text) {
+    const std::vector<QWidget*> widgets = widgetsOf(control);
+    if (widgets.empty() || !widgets.front()) return;
+    QWidget* w = widgets.front();
+    w->setAccessibleDescription(toQString(text));
+    QAccessibleEvent changed(w, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent alert(w, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
 
 std::optional<std::size_t> QtShell::popupMenu(const Dialog* owner, const std::vector<MenuItem>& items) {
     QMenu menu(parentOf(owner));

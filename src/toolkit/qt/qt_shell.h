@@ -15,6 +15,11 @@ public:
     std::optional<SaveChoice> saveFileName(const Dialog* owner, std::string_view caption,
                                            const std::vector<FileType>& types) override;
     PrintOutcome print(const Dialog* owner, const PrintDocument& document) override;
+    void setAccessibleName(Control& control, std::string_view name) override;
+    void setAccessibleTable(CustomControl& control, std::shared_ptr<AccessibleTable> table) override;
+    // Qt 6.4 has no announcement event: the text becomes the control's
+    // accessible description, and an alert is raised on it.
+    void announce(Control& control, std::string_view text) override;
 
     // Lays the document out on `printer` as a paper roll: the title on top,
     // then the lines in a monospaced font, shaded lines on a grey band, as
