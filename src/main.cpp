@@ -1,11 +1,16 @@
 // calculadora: starts the calculator window and runs until it closes.
 #include <QIcon>
+#include <QMessageBox>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_shell.h"
+#include "toolkit/qt/qt_single_instance.h"
 #include "toolkit/qt/qt_toolkit.h"
+#include "app/folders.h"
 #include "app/start.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +25,18 @@ int main(int argc, char** argv) {
         icon.addFile(QStringLiteral(":/icons/icocalcpeque.png"), QSize(16, 16));
         QApplication::setWindowIcon(icon);
 
+        // One window per shared folder: a second start hands its command line
+        // to the first, which comes to the front, and leaves.
+        zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
+        zaro::tk::qt::SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
+        const auto claim = instance.claim();
+        if (claim == zaro::tk::qt::SingleInstance::Claim::Running) {
+            if (instance.handOver(QApplication::arguments())) return 0;
+            QMessageBox::warning(nullptr, QStringLiteral("Calculadora ZARO"),
+                                 QStringLiteral("La calculadora ya est\u00e1 abierta en esta carpeta, pero no responde."));
+            return 1;
+        }
+
         zaro::tk::qt::QtToolkit toolkit;
         zaro::tk::setToolkit(&toolkit);
         zaro::tk::qt::QtShell shell;
@@ -29,6 +46,9 @@ int main(int argc, char** argv) {
             const auto calculadora = zaro::app::start();
             auto* window = dynamic_cast<zaro::tk::qt::QtDialog*>(&calculadora->window());
             if (window && calculadora->isOpen()) {
+                if (claim == zaro::tk::qt::SingleInstance::Claim::First &&
+                    !instance.listen([window](const QStringList&) { zaro::tk::qt::bringToFront(window->widget()); }))
+                    std::fprintf(stderr, "calculadora: a second start on this folder cannot reach this window\n");
                 // Closing the window, by any way, ends the program.
                 QObject::connect(window->widget(), &QDialog::finished, &application, &QApplication::quit);
                 status = QApplication::exec();
