@@ -16,6 +16,22 @@
 int main(int argc, char** argv) {
     using zaro::tk::qt::reportUnexpected;
     try {
+        // One window per shared folder: a second start hands its command line
+        // to the first, which comes to the front, and leaves. Done before the
+        // application connects to the display, so that leaving costs little.
+        zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
+        zaro::tk::qt::SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
+        const auto claim = instance.claim();
+        if (claim == zaro::tk::qt::SingleInstance::Claim::Running) {
+            QStringList arguments;
+            for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+            if (instance.handOver(arguments)) return 0;
+            zaro::tk::qt::QtApplication application(argc, argv);
+            QMessageBox::warning(nullptr, QStringLiteral("Calculadora ZARO"),
+                                 QStringLiteral("La calculadora ya est\u00e1 abierta en esta carpeta, pero no responde."));
+            return 1;
+        }
+
         zaro::tk::qt::QtApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("calculadora"));
         QApplication::setDesktopFileName(QStringLiteral("calculadora"));
@@ -24,18 +40,6 @@ int main(int argc, char** argv) {
         icon.addFile(QStringLiteral(":/icons/icocalc.png"), QSize(32, 32));
         icon.addFile(QStringLiteral(":/icons/icocalcpeque.png"), QSize(16, 16));
         QApplication::setWindowIcon(icon);
-
-        // One window per shared folder: a second start hands its command line
-        // to the first, which comes to the front, and leaves.
-        zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
-        zaro::tk::qt::SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
-        const auto claim = instance.claim();
-        if (claim == zaro::tk::qt::SingleInstance::Claim::Running) {
-            if (instance.handOver(QApplication::arguments())) return 0;
-            QMessageBox::warning(nullptr, QStringLiteral("Calculadora ZARO"),
-                                 QStringLiteral("La calculadora ya est\u00e1 abierta en esta carpeta, pero no responde."));
-            return 1;
-        }
 
         zaro::tk::qt::QtToolkit toolkit;
         zaro::tk::setToolkit(&toolkit);

@@ -20,16 +20,19 @@ bool roundedDigits(Amount x, std::size_t decimals, std::string& intPart, std::st
     std::string frac = dot == std::string_view::npos ? std::string() : std::string(text.substr(dot + 1));
     bool carry = frac.size() > decimals && frac[decimals] >= '5';
     frac.resize(decimals, '0');
-    std::string all = std::string(text.substr(0, dot)) + frac;
+    // A leading zero takes the carry out of the first digit (9,99 to 10,0).
+    std::string all = "0";
+    all += text.substr(0, dot);
+    all += frac;
     for (std::size_t i = all.size(); carry && i > 0; --i) {
         char& d = all[i - 1];
         carry = d == '9';
         d = carry ? '0' : static_cast<char>(d + 1);
     }
-    if (carry) all.insert(all.begin(), '1');
-    intPart = all.substr(0, all.size() - decimals);
-    fracPart = all.substr(all.size() - decimals);
-    if (intPart.empty()) intPart = "0";
+    const std::size_t intDigits = all.size() - decimals;
+    const std::size_t firstSignificant = all.find_first_not_of('0');
+    intPart = firstSignificant >= intDigits ? "0" : all.substr(firstSignificant, intDigits - firstSignificant);
+    fracPart = all.substr(intDigits);
     return true;
 }
 
