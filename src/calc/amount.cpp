@@ -6,16 +6,25 @@
 namespace zaro::calc {
 namespace {
 
-// Room for the fixed form of any finite long double.
+// Room for the fixed form of any finite long double, and of the usual ones.
 constexpr std::size_t kFixedBuffer = 5000;
+constexpr std::size_t kSmallBuffer = 128;
 
 // The digits of |x| rounded to `decimals` places: integer part and fraction
 // part. False when x has no fixed form here.
 bool roundedDigits(Amount x, std::size_t decimals, std::string& intPart, std::string& fracPart) {
-    std::string buf(kFixedBuffer, '\0');
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x), std::chars_format::fixed);
-    if (r.ec != std::errc()) return false;
-    const std::string_view text(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+    // Amounts the display can show fit the small buffer; only huge ones need more.
+    char small[kSmallBuffer];
+    std::string big;
+    auto r = std::to_chars(small, small + sizeof small, std::fabs(x), std::chars_format::fixed);
+    const char* start = small;
+    if (r.ec != std::errc()) {
+        big.assign(kFixedBuffer, '\0');
+        r = std::to_chars(big.data(), big.data() + big.size(), std::fabs(x), std::chars_format::fixed);
+        if (r.ec != std::errc()) return false;
+        start = big.data();
+    }
+    const std::string_view text(start, static_cast<std::size_t>(r.ptr - start));
     const std::size_t dot = text.find('.');
     std::string frac = dot == std::string_view::npos ? std::string() : std::string(text.substr(dot + 1));
     bool carry = frac.size() > decimals && frac[decimals] >= '5';
