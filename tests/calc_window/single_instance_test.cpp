@@ -28,14 +28,14 @@ TEST_F(CalculatorWindow, SecondClaimHandsOverAndTheFirstWindowComesToTheFront) {
 
     SingleInstance second(comun() / "." / "");  // the same folder, spelt otherwise
     ASSERT_EQ(second.claim(), SingleInstance::Claim::Running);
-    std::atomic<bool> delivered = false, done = false;
+    std::atomic<bool> delivered{false}, done{false};
     std::thread hand([&] {
         delivered = second.handOver({"calculadora", "--campo", "año"});
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
     hand.join();
-    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(delivered.load());
     EXPECT_EQ(received, (QStringList{"calculadora", "--campo", QString::fromUtf8("año")}));
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
