@@ -1,23 +1,30 @@
 // calculadora: starts the calculator window and runs until it closes.
 #include <QIcon>
+#include <QMessageBox>
 #include <exception>
+#include <filesystem>
 
 #include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_error_dialog.h"
+#include "toolkit/qt/qt_shell.h"
+#include "toolkit/qt/qt_single_instance.h"
 #include "toolkit/qt/qt_toolkit.h"
+#include "app/folders.h"
 #include "app/start.h"
 #include "errors/def_error.h"
 
 namespace {
 
-// The toolkit and the error dialog exist as long as the application object.
+// The toolkit, the error dialog and the shell exist as long as the application object.
 struct ToolkitInstalled {
-    ToolkitInstalled(zaro::tk::Toolkit& toolkit, zaro::tk::ErrorDialog& dialog) {
+    ToolkitInstalled(zaro::tk::Toolkit& toolkit, zaro::tk::ErrorDialog& dialog, zaro::tk::Shell& shell) {
         zaro::tk::setToolkit(&toolkit);
         zaro::tk::setErrorDialog(&dialog);
+        zaro::tk::setShell(&shell);
     }
     ~ToolkitInstalled() {
+        zaro::tk::setShell(nullptr);
         zaro::tk::setErrorDialog(nullptr);
         zaro::tk::setToolkit(nullptr);
     }
@@ -26,6 +33,21 @@ struct ToolkitInstalled {
 };
 
 int run(int& argc, char** argv) {
+    // One window per shared folder: a second start hands its command line
+    // to the first, which comes to the front, and leaves. Done before the
+    // application connects to the display, so that leaving costs little.
+    zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
+    zaro::tk::qt::SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
+    if (instance.claim() == zaro::tk::qt::SingleInstance::Claim::Running) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+        if (instance.handOver(arguments)) return 0;
+        zaro::tk::qt::QtApplication application(argc, argv);
+        QMessageBox::warning(nullptr, QStringLiteral("Calculadora ZARO"),
+                             QStringLiteral("La calculadora ya est\u00e1 abierta en esta carpeta, pero no responde."));
+        return 1;
+    }
+
     zaro::tk::qt::QtApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("calculadora"));
     QApplication::setDesktopFileName(QStringLiteral("calculadora"));
@@ -37,7 +59,8 @@ int run(int& argc, char** argv) {
 
     zaro::tk::qt::QtToolkit toolkit;
     zaro::tk::qt::QtErrorDialog errorDialog;
-    const ToolkitInstalled installed(toolkit, errorDialog);
+    zaro::tk::qt::QtShell shell;
+    const ToolkitInstalled installed(toolkit, errorDialog, shell);
     for (;;) {
         // An error of the start-up goes to the error handler while the
         // application can still show its dialog; a retry starts again.

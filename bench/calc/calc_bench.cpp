@@ -6,6 +6,7 @@
 #include <random>
 
 #include "toolkit/headless/headless_dialog.h"
+#include "toolkit/headless/scripted_shell.h"
 #include "calc/calcu.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
@@ -111,6 +112,43 @@ void BM_SaveAndReadTapeFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAndReadTapeFile)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The tape's menu on a tape of 65,000 rows: "Copiar cinta" (the text on
+// the clipboard), "Guardar cinta…" as text and as CSV (atomic save).
+void BM_TapeMenuOnLongTape(benchmark::State& state) {
+    Window w(false);
+    tk::headless::ScriptedShell shell;
+    tk::setShell(&shell);
+    fillTape(*w.calcu, 65000);
+    const std::size_t choice = state.range(0) == 0 ? 0 : 1;
+    shell.saveAnswer = tk::SaveChoice{w.folder / "cinta", static_cast<std::size_t>(state.range(0) == 2 ? 1 : 0)};
+    std::filesystem::create_directories(w.folder);
+    for (auto _ : state) {
+        shell.menuAnswers.push_back(choice);
+        w.calcu->cinta().goTo(10);
+        w.calcu->gridBotonDerecho(util::Symbol("HISTORICO"));
+    }
+    if (!w.toolkit.shown.empty()) state.SkipWithError("the tape could not be saved");
+    tk::setShell(nullptr);
+}
+BENCHMARK(BM_TapeMenuOnLongTape)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// "Corregir importe…" on the first row of a calculation of 1,000 rows: the
+// calculation worked again, then the grid's page read.
+void BM_CorrectFirstRowOfLongCalculation(benchmark::State& state) {
+    Window w(true);
+    for (int i = 0; i < 1000; ++i) {
+        w.entry().setText("12,5");
+        w.calcu->calcula('+');
+    }
+    const char* amounts[] = {"13", "12,5"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (w.calcu->corrigeImporte(calc::Calcu::kLeadRows + 1, amounts[i++ % 2]) != calc::Calcu::Correccion::Hecha)
+            state.SkipWithError("the correction was refused");
+    }
+}
+BENCHMARK(BM_CorrectFirstRowOfLongCalculation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

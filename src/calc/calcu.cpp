@@ -68,6 +68,7 @@ void Calcu::onInit(tk::Dialog& dialog) {
     setControlText(id::kPesetas, nombreMoneda0());
     setControlText(id::kEuros, nombreMoneda2());
     funcion(0);
+    nombraControles();
 }
 
 void Calcu::onCommand(int controlId) {

@@ -9,9 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "toolkit/dialog.h"
+#include "calc/amount.h"
 #include "calc/osle_calculadora.h"
 #include "calc/tape_file.h"
 #include "calc/tape_view.h"
@@ -52,8 +55,8 @@ public:
     void pulsado(util::Symbol button);
     void calcula(char letter);
     void inicializar();
-    std::string val2Str(double x) const;
-    static bool esCero(double x) { return !(x > kZeroTolerance || x < -kZeroTolerance); }
+    std::string val2Str(Amount x) const;
+    static bool esCero(Amount x) { return !(x > kZeroTolerance || x < -kZeroTolerance); }
     void ponDecimales();
     void ponBien();
     // The tape grid's double click: the calculation goes back to the tape's
@@ -105,14 +108,41 @@ public:
     bool gridDobleClick(util::Symbol grid) override;
     grid::RowColors gridPreguntaColor(util::Symbol grid, bool currentRow) override;
 
+    // The tape's right button: a menu to copy, save, print the tape and to
+    // correct the amount of the row under the mouse.
+    bool gridBotonDerecho(util::Symbol grid) override;
+    // The rows after the lead rows, oldest first.
+    std::vector<TapeRow> filasCinta();
+    void copiarCinta();
+    void guardarCinta();
+    void imprimirCinta();
+    // Asks the new amount of an operation row, then corrects it.
+    void corregirImporte(std::int64_t row);
+
+    enum class Correccion { Hecha, NoEsOperacion, Ilegible, Cero, NoCabe };
+    // Gives operation row `row` the amount `typed` (the entry line's form)
+    // and works its calculation again from its first row: that
+    // calculation's rows, its result row, the running total and the result
+    // line are rewritten; later calculations' rows stay as they are. An
+    // amount that does not read, is zero, or does not fit the display is
+    // refused and nothing changes.
+    [[nodiscard]] Correccion corrigeImporte(std::int64_t row, const std::string& typed);
+    static std::string_view mensajeCorreccion(Correccion result);
+
+    // Screen readers: names for the controls and the tape as a table, set
+    // while the window opens; the text a new tape row is read out as
+    // ("más 12, total 15", "resultado 15").
+    void nombraControles();
+    static std::string textoAnuncio(const std::string& op, const std::string& amount, const std::string& total);
+
     // State, for the window's other parts and for tests.
     table::JTabla& cinta() { return *cinta_; }
     OsleCalculadora& entrada() { return *entrada_; }
     const std::string& operacionPendiente() const { return operacionPendiente_; }
     const std::string& textoImporte() const { return textoImporte_; }
     const std::string& textoTotal() const { return textoTotal_; }
-    double valorImporte() const { return valorImporte_; }
-    double valorTotal() const { return valorTotal_; }
+    Amount valorImporte() const { return valorImporte_; }
+    Amount valorTotal() const { return valorTotal_; }
     int numDecimales() const { return numDecimales_; }
     void setNumDecimales(int decimals) { numDecimales_ = decimals; }
     double valorMemoria() const { return valorMemoria_; }
@@ -132,6 +162,11 @@ private:
     void writeOperationRow(const std::string& op, const std::string& amount, const std::string& total);
     void writeResultRow();
     void finish();
+    void calculaCon(const std::string& typed, char letter);
+    bool isOperationRow(std::int64_t row);
+    TapeRow tapeRow(std::int64_t row);
+    void avisa(const std::string& text);
+    void anuncia(const std::string& text);
     void cerrar();
     void restoreFrom(const TapeRow& lastRow);
     void grabaOAvisa();
@@ -145,14 +180,15 @@ private:
 
     std::string operacionPendiente_;
     std::string textoImporte_;
-    double valorImporte_ = 0.0;
+    Amount valorImporte_ = 0;
     std::string textoTotal_;
-    double valorTotal_ = 0.0;
+    Amount valorTotal_ = 0;
     int numDecimales_ = -1;
     double valorMemoria_ = 0.0;
     std::array<std::string, 7> aFormulas_;  // entries 2..6: F2..F6
     bool siEditandoFormulas_ = false;
     bool siPrimeraVez_ = true;
+    bool replaying_ = false;  // a correction works a calculation again: no repainting
     tk::Control* controlDestino_ = nullptr;
     tk::RECT destinoEnPantalla_;
 };

@@ -33,17 +33,8 @@ const util::Symbol& fTotal() {
 }
 
 // x right-aligned in `width` characters with `decimals` decimals and ",";
-// a field of "*" when it does not fit. Decimals that could never fit are
-// answered without formatting them.
-std::string field(double x, int width, int decimals) {
-    if (decimals > width) return std::string(static_cast<std::size_t>(width), '*');
-    std::string text = util::formatNumber(x, width, decimals);
-    const char sep = util::separators().decimal;
-    if (sep != ',')
-        for (char& c : text)
-            if (c == sep) c = ',';
-    return text;
-}
+// a field of "*" when it does not fit.
+std::string field(Amount x, int width, int decimals) { return formatAmount(x, width, decimals); }
 
 bool endsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -51,7 +42,7 @@ bool endsWith(const std::string& s, std::string_view tail) {
 
 }  // namespace
 
-std::string Calcu::val2Str(double x) const {
+std::string Calcu::val2Str(Amount x) const {
     // Numbers with more integer digits than any field here holds (18
     // characters, or 28 with 12 decimals) are empty without formatting them.
     if (!(std::fabs(x) < (numDecimales_ >= 0 ? 1e18 : 1e16))) return std::string();
@@ -91,6 +82,7 @@ void Calcu::writeOperationRow(const std::string& op, const std::string& amount, 
     cinta_->fieldPut(fImporte(), amount);
     cinta_->fieldPut(fTotal(), total);
     cinta_->fieldPut(fOperacion(), op);
+    anuncia(textoAnuncio(op, amount, total));
 }
 
 void Calcu::writeResultRow() {
@@ -100,19 +92,23 @@ void Calcu::writeResultRow() {
     operacionPendiente_.clear();
     textoImporte_ = textoTotal_;
     textoTotal_.clear();
-    valorImporte_ = util::textToNumber(textoImporte_);
+    valorImporte_ = amountFromText(textoImporte_);
+    anuncia(textoAnuncio(std::string(), textoImporte_, std::string()));
 }
 
 void Calcu::finish() {
+    if (replaying_) return;
     setEntryText("");
     entrada_->reset();
     ponBien();
 }
 
-void Calcu::calcula(char letter) {
+void Calcu::calcula(char letter) { calculaCon(entryText(), letter); }
+
+void Calcu::calculaCon(const std::string& typed, char letter) {
     cinta_->goBottom();
-    const std::string amountText = val2Str(util::textToNumber(entryText()));
-    const double amount = util::textToNumber(amountText);
+    const std::string amountText = val2Str(amountFromText(typed));
+    const Amount amount = amountFromText(amountText);
     const std::string L(1, letter);
     const bool closing = letter == '=' || letter == '%' || letter == 'I';
     const bool zeroEntry = esCero(amount);
@@ -150,13 +146,13 @@ void Calcu::calcula(char letter) {
 
     // B4: apply the pending operation. Divisions are by the amount (not zero
     // here) or by a total that passed the same zero test.
-    double c = valorTotal_;
-    const double n = amount;
+    Amount c = valorTotal_;
+    const Amount n = amount;
     std::string percentText;
     const std::string& p = operacionPendiente_;
     if (p == "+") {
         if (letter == '%') {
-            const double part = c * n / 100;
+            const Amount part = c * n / 100;
             percentText = val2Str(part);
             c = c + part;
         } else if (letter == 'I') {
@@ -166,7 +162,7 @@ void Calcu::calcula(char letter) {
         }
     } else if (p == "-") {
         if (letter == '%') {
-            const double part = c * n / 100;
+            const Amount part = c * n / 100;
             percentText = val2Str(part);
             c = c - part;
         } else if (letter == 'I') {
@@ -176,7 +172,7 @@ void Calcu::calcula(char letter) {
         }
     } else if (p == "x") {
         if (letter == '%') {
-            const double part = c * n / 100;
+            const Amount part = c * n / 100;
             percentText = val2Str(part);
             c = part;
         } else if (letter == 'I') {
@@ -199,6 +195,7 @@ void Calcu::calcula(char letter) {
 }
 
 void Calcu::ponBien() {
+    if (replaying_) return;
     setControlText(id::kResultado, textoTotal_.empty() ? textoImporte_ : textoTotal_);
     setControlText(id::kOperacion, operacionPendiente_);
     if (historico_) historico_->ponBien();
@@ -228,9 +225,9 @@ void Calcu::ponDecimales() {
 void Calcu::inicializar() {
     if (textoImporte_.empty()) entrada_->borra();
     textoImporte_.clear();
-    valorImporte_ = 0.0;
+    valorImporte_ = 0;
     operacionPendiente_.clear();
-    valorTotal_ = 0.0;
+    valorTotal_ = 0;
     textoTotal_.clear();
     appendTapeRow();
     if (historico_) historico_->refresh(2);
@@ -247,8 +244,8 @@ void Calcu::gridDobleClick() {
     textoTotal_ = rowText("TOTAL");
     textoImporte_ = rowText("IMPORTE");
     operacionPendiente_ = rowText("OPERACION");
-    valorImporte_ = util::textToNumber(textoImporte_);
-    valorTotal_ = util::textToNumber(textoTotal_);
+    valorImporte_ = amountFromText(textoImporte_);
+    valorTotal_ = amountFromText(textoTotal_);
     setControlText(id::kResultado, textoTotal_);
     setControlText(id::kOperacion, operacionPendiente_);
     ponBien();

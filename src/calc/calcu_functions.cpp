@@ -57,7 +57,7 @@ void Calcu::funcion(int key) {
     if (!numeric || esCero((*items)[1].number()))
         setEntryText("");
     else
-        setEntryText(val2Str((*items)[1].number()));
+        setEntryText(val2Str(toAmount((*items)[1].number())));
     entrada_->hardReset();
 }
 

@@ -10,7 +10,7 @@ namespace zaro::calc {
 void Calcu::memoria(util::Symbol key) {
     const std::string& name = key.name();
     if (name == "MR") {
-        setEntryText(val2Str(valorMemoria_));
+        setEntryText(val2Str(toAmount(valorMemoria_)));
         entrada_->hardReset();
         return;
     }
@@ -18,7 +18,7 @@ void Calcu::memoria(util::Symbol key) {
         valorMemoria_ = 0.0;
     } else {
         double v = util::textToNumber(entryText());
-        if (esCero(v)) v = valorTotal_;
+        if (esCero(v)) v = static_cast<double>(valorTotal_);
         if (name == "MMAS") valorMemoria_ += v;
         else if (name == "MMENOS") valorMemoria_ -= v;
     }
@@ -26,7 +26,7 @@ void Calcu::memoria(util::Symbol key) {
 }
 
 void Calcu::ponMemoria() {
-    setControlText(resources::calcu::kMemoria, (esCero(valorMemoria_) ? std::string() : val2Str(valorMemoria_)) + " ");
+    setControlText(resources::calcu::kMemoria, (esCero(valorMemoria_) ? std::string() : val2Str(toAmount(valorMemoria_))) + " ");
 }
 
 void Calcu::convMoneda(bool toFirstCurrency) {
@@ -35,7 +35,7 @@ void Calcu::convMoneda(bool toFirstCurrency) {
     if (esCero(v)) v = util::textToNumber(textoImporte_);
     if (esCero(v)) return;
     const double converted = toFirstCurrency ? euroPts(v) : ptsEuro(v);
-    setEntryText(val2Str(converted));
+    setEntryText(val2Str(toAmount(converted)));
     entrada_->hardReset();
 }
 

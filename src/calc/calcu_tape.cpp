@@ -22,8 +22,8 @@ void Calcu::restoreFrom(const TapeRow& last) {
     operacionPendiente_ = last.operacion;
     textoImporte_ = last.importe;
     textoTotal_ = last.total;
-    valorImporte_ = util::textToNumber(last.importe);
-    valorTotal_ = util::textToNumber(last.total);
+    valorImporte_ = amountFromText(last.importe);
+    valorTotal_ = amountFromText(last.total);
 }
 
 void Calcu::leeDb() {

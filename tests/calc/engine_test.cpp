@@ -36,9 +36,12 @@ TEST_F(Engine, KeysGiveTheirTapeRowsAndResultLine) {
         {"12+3+4=+1=", {"12|+|12", "3|+|15", "4|=|19", "19||", "19|+|19", "1|=|20", "20||"}, "20"},
         {"12+3+4=5+", {"12|+|12", "3|+|15", "4|=|19", "19||", "5|+|5"}, "5"},
         {"1/3=", {"1|/|1", "3|=|0,333333333333", "0,333333333333||"}, "0,333333333333"},
-        // The double's shortest form has 16 digits; no noise digit is shown.
-        {"1000000/3=", {"1000000|/|1000000", "3|=|333333,3333333333", "333333,3333333333||"},
-         "333333,3333333333"},
+        // Cut to 18 characters: every digit the display holds is right.
+        {"1000000/3=", {"1000000|/|1000000", "3|=|333333,33333333333", "333333,33333333333||"},
+         "333333,33333333333"},
+        {"0,1+0,2=", {"0,1|+|0,1", "0,2|=|0,3", "0,3||"}, "0,3"},
+        {"2/3x3=", {"2|/|2", "3|x|0,666666666667", "3|=|2", "2||"}, "2"},
+        {"12345678,9+0,1=", {"12345678,9|+|12345678,9", "0,1|=|12345679", "12345679||"}, "12345679"},
         {"ddd2,346+", {"2,35|+|2,35"}, "2,35"},
         {"0+i", {}, ""},                                      // nothing typed that counts
         {"5-5+5i", {"5|-|5", "5|+|0", "5|I|0", "0||"}, "0"},  // increment on a zero total keeps it
@@ -103,29 +106,30 @@ TEST_F(Engine, StateTransitions) {
         type(t.keys);
         EXPECT_EQ(calcu_->operacionPendiente(), t.pending);
         EXPECT_EQ(!calcu_->textoImporte().empty(), t.holdsAmount);
-        EXPECT_DOUBLE_EQ(calcu_->valorTotal(), t.total);
+        EXPECT_DOUBLE_EQ(static_cast<double>(calcu_->valorTotal()), t.total);
     }
 }
 
 TEST_F(Engine, Val2StrDisplayTexts) {
     struct Case {
         int decimals;
-        double x;
+        calc::Amount x;
         const char* text;
     };
     const Case cases[] = {
         {-1, 0.0, "0"},
         {-1, 12.5, "12,5"},
         {-1, -0.5, "-0,5"},
-        {-1, 0.1 + 0.2, "0,3"},
+        {-1, 0.1 + 0.2, "0,3"},                      // a double's noise
+        {-1, 0.1L + 0.2L, "0,3"},
         {-1, 1e-13, "0"},
         {-1, -1e-13, "0"},
         {-1, 0.100000000001, "0,1"},                 // a trailing ...00000001 goes
         {-1, 0.123456789012, "0,123456789012"},
-        {-1, 1000000.0 / 3, "333333,3333333333"},    // the shortest form's digits
-        {-1, -100000.0 / 7, "-14285,71428571428"},   // 19 characters cut to 18, not rounded
+        {-1, 1000000.0L / 3, "333333,33333333333"},  // cut to 18 characters
+        {-1, -100000.0L / 7, "-14285,71428571428"},   // 19 characters cut to 18, not rounded
         {-1, 1.23456789012345, "1,234567890123"},    // rounded to 12 decimals
-        {-1, 2.0 / 3, "0,666666666667"},
+        {-1, 2.0L / 3, "0,666666666667"},
         {-1, 999999999999999.0, "999999999999999"},
         {-1, -99999999999999.0, "-99999999999999"},
         {-1, 1e15, ""},                               // 28 characters are not enough
@@ -136,9 +140,12 @@ TEST_F(Engine, Val2StrDisplayTexts) {
         {-7, 12.5, "12,5"},                           // any negative setting is free
         {0, -0.4, "0"},
         {0, 2.5, "3"},
-        {2, 2.675, "2,68"},
-        {2, 0.005, "0,01"},
+        {2, 2.675L, "2,68"},
+        {2, calc::toAmount(2.675), "2,68"},          // a double's 2,675 too
+        {2, 0.005L, "0,01"},
         {2, 12.0, "12,00"},
+        {2, 99.999L, "100,00"},                      // the carry makes a new digit
+        {-1, 0.99999999999999L, "1"},
         {2, 999999999999999.0, "999999999999999,00"},
         {2, 1e16, ""},
         {4, 1.23456, "1,2346"},
@@ -150,7 +157,7 @@ TEST_F(Engine, Val2StrDisplayTexts) {
     open();
     for (const Case& c : cases) {
         calcu_->setNumDecimales(c.decimals);
-        EXPECT_EQ(calcu_->val2Str(c.x), c.text) << c.decimals << " " << c.x;
+        EXPECT_EQ(calcu_->val2Str(c.x), c.text) << c.decimals << " " << static_cast<double>(c.x);
     }
 }
 
@@ -167,7 +174,7 @@ TEST_F(Engine, DecimalsButtonCyclesAndRoundsFromNowOn) {
     click(id::kDecimales);  // D:0: the held texts follow the setting
     EXPECT_EQ(result(), "3");
     EXPECT_EQ(calcu_->textoImporte(), "4");
-    EXPECT_DOUBLE_EQ(calcu_->valorTotal(), 2.5) << "the value itself is not rounded";
+    EXPECT_EQ(calcu_->valorTotal(), 2.5L) << "the value itself is not rounded";
     EXPECT_EQ(tapeRows()[1], "4|+|2,5") << "rows already written stay";
 }
 
@@ -180,7 +187,7 @@ TEST_F(Engine, DecimalsSettingOverflowsItsSixteenCharacterField) {
     type("+");      // goes on from the held text as it is
     EXPECT_EQ(tapeRows().back(), "****************|+|****************");
     EXPECT_EQ(result(), "****************");
-    EXPECT_DOUBLE_EQ(calcu_->valorTotal(), 999999999999000.0) << "the value itself goes on";
+    EXPECT_EQ(calcu_->valorTotal(), 999999999999000.0L) << "the value itself goes on";
 }
 
 TEST_F(Engine, AllClearKeepsATypedAmountOnce) {

@@ -101,7 +101,7 @@ TEST_F(FunctionKeys, AFailedFormulaOnlyEmptiesTheEntry) {
         pressF(2);
         EXPECT_EQ(entry().text(), "") << formula.substr(0, 40);
         EXPECT_EQ(calcu_->operacionPendiente(), "+");
-        EXPECT_EQ(calcu_->valorTotal(), 12.0);
+        EXPECT_EQ(calcu_->valorTotal(), 12.0L);
         EXPECT_EQ(calcu_->valorMemoria(), 4.0);
         EXPECT_EQ(tapeRows().size(), 1u);
     }
@@ -147,7 +147,7 @@ TEST_F(FunctionKeys, RandomFormulasNeverLeaveAnythingButTheirResult) {
             }
         }
         ASSERT_EQ(entry().text(), expected) << formula;
-        ASSERT_EQ(calcu_->valorTotal(), 12.0);
+        ASSERT_EQ(calcu_->valorTotal(), 12.0L);
         ASSERT_EQ(calcu_->valorMemoria(), 4.0);
         ASSERT_EQ(tapeRows().size(), 1u);
     }

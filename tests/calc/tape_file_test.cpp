@@ -176,8 +176,8 @@ TEST_F(TapeFile, AnyContentLoads) {
     writeTapeFile(fileWithRows({tenMegabyteLine, "abc", "9" + kDot + "nada" + kDot + "1e5"}));
     open();
     EXPECT_EQ(calcu_->cinta().recCount(), 12);
-    EXPECT_EQ(calcu_->valorImporte(), 0.0) << "a number that does not read is 0";
-    EXPECT_EQ(calcu_->valorTotal(), 1.0) << "reading stops at the first other character";
+    EXPECT_EQ(calcu_->valorImporte(), 0.0L) << "a number that does not read is 0";
+    EXPECT_EQ(calcu_->valorTotal(), 1.0L) << "reading stops at the first other character";
     EXPECT_EQ(tapeRows()[1], "|abc|");
 
     writeTapeFile(manyLines);
