@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -218,7 +219,9 @@ void BM_DownArrowSweep(benchmark::State& state) {
         paints.clear();
         const tk::Message down{tk::WM_KEYDOWN, static_cast<std::uint64_t>(tk::VK_DOWN), 0};
         state.ResumeTiming();
-        while (b.grid->getCurRec() < kRows) {
+        // The test command, which only checks that the program runs, takes 1,000 steps.
+        const std::size_t limit = std::getenv("ZARO_BENCH_SMOKE") ? 1000 : kRows;
+        while (b.grid->getCurRec() < kRows && steps.size() < limit) {
             const auto t0 = std::chrono::steady_clock::now();
             b.grid->onMessage(down);
             const auto t1 = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -112,10 +113,13 @@ double threadCpuNanos() {
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
+// Set by the test command, which only checks that the program runs.
+const bool kSmoke = std::getenv("ZARO_BENCH_SMOKE") != nullptr;
+
 // CPU nanoseconds per call of f over enough calls to be stable.
 template <typename F>
 double nanosPerCall(F&& f) {
-    constexpr int kCalls = 1'000'000;
+    const int kCalls = kSmoke ? 1000 : 1'000'000;
     const double start = threadCpuNanos();
     for (int i = 0; i < kCalls; ++i) f();
     return (threadCpuNanos() - start) / kCalls;
@@ -139,7 +143,7 @@ void printRatio(const char* ours, const char* theirs, Names how) {
     if (how != Names::None) parser.DefineVar("total", &total);
     parser.SetExpr(theirs);
     double check = parser.Eval();
-    constexpr int kRounds = 11;
+    const int kRounds = kSmoke ? 1 : 11;
     std::vector<double> ourNanos, theirNanos;
     for (int round = 0; round < kRounds; ++round) {
         ourNanos.push_back(nanosPerCall([&] { benchmark::DoNotOptimize(e->evaluate(names)); }));
