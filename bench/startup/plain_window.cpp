@@ -2,7 +2,7 @@
 // window like the calculator's (an entry line above 40 labelled push buttons
 // in a grid, the same size) and does nothing else. scripts/bench-startup
 // times it beside the calculator.
-//   plain_window [width height]
+//   plain_window [width height]   (default: the calculator's 485 x 234)
 #include <QApplication>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -14,8 +14,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const int width = argc > 2 ? std::atoi(argv[1]) : 266;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 420;
+    const int width = argc > 2 ? std::atoi(argv[1]) : 485;
+    const int height = argc > 2 ? std::atoi(argv[2]) : 234;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Plain Qt window"));
     auto* column = new QVBoxLayout(&window);
