@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -201,30 +202,45 @@ void BM_ReadPage255FromCache(benchmark::State& state) {
 BENCHMARK(BM_ReadPage255FromCache)->Unit(benchmark::kMicrosecond);
 
 // Down arrow from the first to the last of 65,535 rows, each step followed
-// by the paint it asked for; the counters give the per-step distribution.
+// by the paint it asked for; the counters give the per-step distribution of
+// the whole (median_us, p99_us, max_us) and the medians of its two parts:
+// the key with the page it moves (key_us) and the paint (paint_us).
 void BM_DownArrowSweep(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    std::vector<double> steps;
+    std::vector<double> steps, keys, paints;
     steps.reserve(kRows);
+    keys.reserve(kRows);
+    paints.reserve(kRows);
     for (auto _ : state) {
         state.PauseTiming();
         Bench b(rows);
         steps.clear();
+        keys.clear();
+        paints.clear();
         const tk::Message down{tk::WM_KEYDOWN, static_cast<std::uint64_t>(tk::VK_DOWN), 0};
         state.ResumeTiming();
-        while (b.grid->getCurRec() < kRows) {
+        // The test command, which only checks that the program runs, takes 1,000 steps.
+        const std::size_t limit = std::getenv("ZARO_BENCH_SMOKE") ? 1000 : kRows;
+        while (b.grid->getCurRec() < kRows && steps.size() < limit) {
             const auto t0 = std::chrono::steady_clock::now();
             b.grid->onMessage(down);
-            b.control.updateNow();
             const auto t1 = std::chrono::steady_clock::now();
-            steps.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            b.control.updateNow();
+            const auto t2 = std::chrono::steady_clock::now();
+            keys.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            paints.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+            steps.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
         }
     }
     std::sort(steps.begin(), steps.end());
+    std::sort(keys.begin(), keys.end());
+    std::sort(paints.begin(), paints.end());
     state.counters["steps"] = static_cast<double>(steps.size());
     state.counters["median_us"] = steps[steps.size() / 2];
     state.counters["p99_us"] = steps[steps.size() * 99 / 100];
     state.counters["max_us"] = steps.back();
+    state.counters["key_us"] = keys[keys.size() / 2];
+    state.counters["paint_us"] = paints[paints.size() / 2];
     state.SetLabel(kSourceName);
 }
 BENCHMARK(BM_DownArrowSweep)->Arg(20)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -96,6 +96,10 @@ public:
     // is already waiting to be painted or painting is off.
     bool readPage(std::int64_t first, std::int64_t select);
     int bufferLeeDbf(int row);
+    // The page one row further down, when it is full and the row after its
+    // last exists: the rows already read move up with their cached texts and
+    // only the new last row is read. False, with nothing changed, otherwise.
+    bool shiftPageDown();
     util::Value bufferValor(int row, int column) const { return cellRef(row, column); }
     JGride& bufferReset();
     bool updateRec(std::int64_t record);

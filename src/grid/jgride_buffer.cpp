@@ -70,6 +70,36 @@ bool JGride::readPage(std::int64_t first, std::int64_t select) {
     return true;
 }
 
+bool JGride::shiftPageDown() {
+    util::DataSource* src = servidor_;
+    const int n = filasVista_;
+    if (!src || siLeyendo_ || !siPintar_ || n < 2 || n != rowCount_ || filasLeidas_ != n) return false;
+    src->goTo(aRecVista_[n]);
+    src->skip(1);
+    if (src->eof()) return false;
+    const std::int64_t next = src->recNo();
+    siLeyendo_ = true;
+    cache_.newGeneration();
+    for (int i = 1; i < n; ++i) {
+        aRecVista_[i] = aRecVista_[i + 1];
+        const int s = aRanuraVista_[i] = aRanuraVista_[i + 1];
+        if (s >= 1 && s <= SlotCache::kSlots && cache_.record(s) == aRecVista_[i]) {
+            cache_.touch(s);
+        } else {  // a row whose slot was given up since: read again
+            src->goTo(aRecVista_[i]);
+            bufferLeeDbf(i);
+            src->goTo(next);
+        }
+    }
+    aRecVista_[n] = next;
+    bufferLeeDbf(n);
+    src->skip(1);
+    siFinal_ = src->eof();
+    siPrincipio_ = false;
+    src->goTo(aRecVista_[1]);
+    return true;
+}
+
 int JGride::bufferLeeDbf(int row) {
     if (rowCount_ > 0 && row > rowCount_ + 1) return row;
     if (!validRow(row)) return 0;

@@ -211,6 +211,9 @@ void JGride::vScroll(int code, int n) {
             ++filaActual_;
             updateRow(old);
             updateRow(filaActual_);
+        } else if (!siFinal_ && n == 0 && shiftPageDown()) {
+            redraw = true;
+            filaActual_ = filasVista_;
         } else if (!siFinal_) {
             src->goTo(aRecVista_[1]);
             src->skip(1);

@@ -64,7 +64,19 @@ int SlotCache::scanVictim() const {
 }
 
 int SlotCache::victim() {
+    const bool firstMiss = !missed_ || missGeneration_ != generation_;
+    missed_ = true;
+    missGeneration_ = generation_;
     if (orderStale_ || orderGeneration_ != generation_) {
+        // One miss in a page (a page moved by a row) takes the slot the
+        // sorted order would give first, by a scan.
+        if (firstMiss) {
+            int best = 0;
+            for (int s = 1; s <= kSlots; ++s)
+                if (age_[s] != generation_ && (best == 0 || age_[s] < age_[best])) best = s;
+            if (best != 0) return best;
+            return scanVictim();
+        }
         std::iota(order_.begin(), order_.end(), std::int16_t{1});
         std::stable_sort(order_.begin(), order_.end(), [this](std::int16_t a, std::int16_t b) { return age_[a] < age_[b]; });
         orderNext_ = 0;

@@ -65,6 +65,9 @@ private:
     int orderNext_ = kSlots;
     std::uint32_t orderGeneration_ = 0;
     bool orderStale_ = true;
+    // The page of the last miss: a page's first miss scans, its second sorts.
+    std::uint32_t missGeneration_ = 0;
+    bool missed_ = false;
 };
 
 }  // namespace zaro::grid

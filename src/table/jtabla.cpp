@@ -108,8 +108,16 @@ void JTabla::writeBack() {
 }
 
 void JTabla::loadRow(std::int64_t position) {
-    buffer_ = copyOfRow(position);
+    pendingRow_ = position;
     bufferChanged_ = false;
+}
+
+ValueList& JTabla::buffer() {
+    if (pendingRow_ != 0) {
+        buffer_ = copyOfRow(pendingRow_);
+        pendingRow_ = 0;
+    }
+    return *buffer_;
 }
 
 bool JTabla::commit() {
@@ -135,6 +143,7 @@ bool JTabla::append() {
     recNo_ = rowCount_;
     eof_ = bof_ = false;
     buffer_ = std::make_shared<ValueList>(template_);
+    pendingRow_ = 0;
     bufferChanged_ = false;
     return true;
 }
@@ -248,15 +257,17 @@ Value JTabla::fieldGet(const Value& field) {
     const int pos = fieldPos(field);
     if (pos == 0 || eof_) return defaultAt(pos);
     const auto i = static_cast<std::size_t>(pos - 1);
-    return i < buffer_->size() ? (*buffer_)[i] : defaultAt(pos);
+    const ValueList& row = buffer();
+    return i < row.size() ? row[i] : defaultAt(pos);
 }
 
 Value JTabla::fieldPut(const Value& field, const Value& value) {
     const int pos = fieldPos(field);
     if (pos == 0 || eof_) return defaultAt(pos);
     const auto i = static_cast<std::size_t>(pos - 1);
-    if (buffer_->size() <= i) buffer_->resize(i + 1);
-    (*buffer_)[i] = value;
+    ValueList& row = buffer();
+    if (row.size() <= i) row.resize(i + 1);
+    row[i] = value;
     bufferChanged_ = true;
     return value;
 }

@@ -92,6 +92,9 @@ private:
     util::List copyOfRow(std::int64_t position) const;
     void writeBack();
     void loadRow(std::int64_t position);
+    // The row buffer, copied from the row loadRow named on its first use:
+    // moving through rows without reading them copies nothing.
+    util::ValueList& buffer();
 
     util::List structure_;
     std::vector<Column> columns_;
@@ -102,6 +105,7 @@ private:
     bool eof_ = false;
     bool bof_ = false;
     util::List buffer_;
+    std::int64_t pendingRow_ = 0;  // the row to copy into buffer_ on its next use; 0: none
     bool bufferChanged_ = false;  // a field write since the row was loaded
     util::ValueList template_;
 };

@@ -21,6 +21,11 @@ class NameResolver {
 public:
     virtual ~NameResolver() = default;
     virtual std::optional<Value> resolve(Symbol name) const = 0;
+    // A place that holds the current value of `name` for as long as the
+    // resolver lives, kept up to date by it (a variable, a record's field
+    // already read): an expression bound to this resolver reads it there
+    // without a call. Nullptr, the default: resolve() is asked each time.
+    virtual const Value* slot(Symbol name) const { return nullptr; }
     // Answers a call of a function that the evaluator does not have itself
     // (DELETED(), RECNO() of a table, say). Empty: no such function.
     virtual std::optional<Value> callFunction(Symbol name, std::span<const Value> args) const {
@@ -45,6 +50,12 @@ public:
     // built-in function, or input too deep or too long. A function that is
     // not built in is left to the resolver's callFunction.
     static std::optional<Expression> compile(std::string_view source, std::string* error = nullptr);
+    // The same, with each name that `names` has a slot for bound to it:
+    // evaluate(&names) reads those slots in place of calling resolve(), as
+    // fast as a number written in the text. `names` must outlive the
+    // evaluations with it; another resolver is asked as usual.
+    static std::optional<Expression> compile(std::string_view source, const NameResolver& names,
+                                             std::string* error = nullptr);
 
     // Evaluates; a nil Value for any run-time failure (division by zero, an
     // unknown name or function, a type mismatch, a result that is not finite).
@@ -61,6 +72,10 @@ private:
     Expression(std::string source, std::shared_ptr<const Program> program);
     std::string source_;
     std::shared_ptr<const Program> program_;
+    // Where each of program_->names is read when evaluating with boundTo_
+    // (nullptr: ask the resolver).
+    const NameResolver* boundTo_ = nullptr;
+    std::vector<const Value*> slots_;
 };
 
 }  // namespace zaro::util

@@ -56,29 +56,14 @@ double snap(double r, int decimals) {
     return nearestInteger(scaled) / kPowersOfTen[decimals];
 }
 
-bool asDouble(const Value& v, double& x, int& decimals) {
-    if (const auto* i = std::get_if<std::int64_t>(&v.variant())) {
-        x = static_cast<double>(*i);
-        decimals = 0;
-        return true;
-    }
-    if (const auto* f = std::get_if<Float>(&v.variant())) {
-        x = f->value;
-        decimals = std::clamp(f->decimals, 0, kMaxDecimals);  // a field may claim anything
-        return true;
-    }
-    return false;
-}
-
-bool setNumber(Value& a, double x, int decimals) {
-    if (!std::isfinite(x)) return false;
-    a = Value(x == 0.0 ? 0.0 : x, capDecimals(decimals));
-    return true;
+double asDouble(const Number& n, int& decimals) {
+    decimals = n.integer ? 0 : std::clamp(n.decimals, 0, kMaxDecimals);  // a field may claim anything
+    return n.value();
 }
 
 // Both integers: exact integer arithmetic where it fits, else false so that
 // the caller goes on in floating point.
-bool integerArithmetic(Op op, std::int64_t x, std::int64_t y, Value& a) {
+bool integerArithmetic(Op op, std::int64_t x, std::int64_t y, Number& a) {
     std::int64_t r = 0;
     switch (op) {
         case Op::Add:
@@ -105,44 +90,8 @@ bool integerArithmetic(Op op, std::int64_t x, std::int64_t y, Value& a) {
             break;
         default: return false;
     }
-    a = Value(r);
+    a = Number::ofInteger(r);
     return true;
-}
-
-bool numberArithmetic(Op op, Value& a, const Value& b) {
-    const auto* ia = std::get_if<std::int64_t>(&a.variant());
-    const auto* ib = std::get_if<std::int64_t>(&b.variant());
-    if (ia && ib && integerArithmetic(op, *ia, *ib, a)) return true;
-    double x = 0, y = 0;
-    int dx = 0, dy = 0;
-    asDouble(a, x, dx);
-    asDouble(b, y, dy);
-    const auto exact = [&](double r, int decimals) {
-        return exactAt(x, dx) && exactAt(y, dy) ? snap(r, decimals) : r;
-    };
-    switch (op) {
-        case Op::Add: return setNumber(a, exact(x + y, std::max(dx, dy)), std::max(dx, dy));
-        case Op::Subtract: return setNumber(a, exact(x - y, std::max(dx, dy)), std::max(dx, dy));
-        case Op::Multiply: return setNumber(a, exact(x * y, dx + dy), dx + dy);
-        case Op::Divide:
-            if (y == 0.0) return false;
-            return setNumber(a, x / y, std::max({dx, dy, kQuotientDecimals}));
-        case Op::Modulo: {
-            if (y == 0.0) return false;
-            double r = std::fmod(x, y);
-            if (r != 0.0 && ((r < 0) != (y < 0))) r += y;
-            return setNumber(a, exact(r, std::max(dx, dy)), std::max(dx, dy));
-        }
-        case Op::Power: {
-            const double r = std::pow(x, y);
-            if (ia && ib && *ib >= 0 && std::fabs(r) < 9.0e15) {
-                a = Value(static_cast<std::int64_t>(r));
-                return true;
-            }
-            return setNumber(a, r, std::max(dx, kQuotientDecimals));
-        }
-        default: return false;
-    }
 }
 
 bool setDate(Value& a, const Date& base, std::int64_t days) {
@@ -163,8 +112,15 @@ bool textResult(Value& a, std::string s) {
     return true;
 }
 
+bool valueArithmetic(Op op, Value& a, const Value& b) {
+    Number x, y;
+    if (!toNumber(a, x) || !toNumber(b, y) || !numberArithmetic(op, x, y)) return false;
+    a = toValue(x);
+    return true;
+}
+
 bool additive(Op op, Value& a, const Value& b) {
-    if (a.isNumber() && b.isNumber()) return numberArithmetic(op, a, b);
+    if (a.isNumber() && b.isNumber()) return valueArithmetic(op, a, b);
     if (a.isText() && b.isText()) {
         const std::string& x = a.text();
         const std::string& y = b.text();
@@ -185,16 +141,65 @@ bool additive(Op op, Value& a, const Value& b) {
 
 }  // namespace
 
-bool order(const Value& a, const Value& b, int& result) {
-    if (a.isNumber() && b.isNumber()) {
-        const auto* ia = std::get_if<std::int64_t>(&a.variant());
-        const auto* ib = std::get_if<std::int64_t>(&b.variant());
-        if (ia && ib) {
-            result = *ia < *ib ? -1 : *ia > *ib ? 1 : 0;
-        } else {
-            const double x = a.number(), y = b.number();
-            result = x < y ? -1 : x > y ? 1 : 0;
+bool setNumber(Number& a, double x, int decimals) {
+    if (!std::isfinite(x)) return false;
+    a = Number{x == 0.0 ? 0.0 : x, 0, capDecimals(decimals), false};
+    return true;
+}
+
+bool numberArithmetic(Op op, Number& a, const Number& b) {
+    const bool integers = a.integer && b.integer;
+    if (integers && integerArithmetic(op, a.i, b.i, a)) return true;
+    int dx = 0, dy = 0;
+    const double x = asDouble(a, dx);
+    const double y = asDouble(b, dy);
+    const auto exact = [&](double r, int decimals) {
+        return exactAt(x, dx) && exactAt(y, dy) ? snap(r, decimals) : r;
+    };
+    switch (op) {
+        case Op::Add: return setNumber(a, exact(x + y, std::max(dx, dy)), std::max(dx, dy));
+        case Op::Subtract: return setNumber(a, exact(x - y, std::max(dx, dy)), std::max(dx, dy));
+        case Op::Multiply: return setNumber(a, exact(x * y, dx + dy), dx + dy);
+        case Op::Divide:
+            if (y == 0.0) return false;
+            return setNumber(a, x / y, std::max({dx, dy, kQuotientDecimals}));
+        case Op::Modulo: {
+            if (y == 0.0) return false;
+            double r = std::fmod(x, y);
+            if (r != 0.0 && ((r < 0) != (y < 0))) r += y;
+            return setNumber(a, exact(r, std::max(dx, dy)), std::max(dx, dy));
         }
+        case Op::Power: {
+            const double r = std::pow(x, y);
+            if (integers && b.i >= 0 && std::fabs(r) < 9.0e15) {
+                a = Number::ofInteger(static_cast<std::int64_t>(r));
+                return true;
+            }
+            return setNumber(a, r, std::max(dx, kQuotientDecimals));
+        }
+        default: return false;
+    }
+}
+
+bool numberUnary(Op op, Number& a) {
+    if (op == Op::Identity) return true;
+    if (op != Op::Negate) return false;
+    if (a.integer && a.i != std::numeric_limits<std::int64_t>::min()) {
+        a.i = -a.i;
+        return true;
+    }
+    return setNumber(a, -a.value(), a.integer ? 0 : a.decimals);
+}
+
+int order(const Number& a, const Number& b) {
+    if (a.integer && b.integer) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+    const double x = a.value(), y = b.value();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool order(const Value& a, const Value& b, int& result) {
+    if (Number x, y; toNumber(a, x) && toNumber(b, y)) {
+        result = order(x, y);
         return true;
     }
     if (a.isText() && b.isText()) {
@@ -266,7 +271,66 @@ bool comparison(Op op, Value& a, const Value& b) {
     return true;
 }
 
-Value run(const Expression::Program& p, const NameResolver* names, Value* stack) {
+// The value of the name at `index`: from its bound slot when there is one,
+// else from the resolver. Nullptr when unknown or nil.
+const Value* nameValue(const Expression::Program& p, std::int32_t index, const NameResolver* names,
+                       const Value* const* slots, std::optional<Value>& resolved) {
+    const auto i = static_cast<std::size_t>(index);
+    if (slots && slots[i]) return slots[i]->isNil() ? nullptr : slots[i];
+    if (!names) return nullptr;
+    resolved = names->resolve(p.names[i]);
+    return resolved && !resolved->isNil() ? &*resolved : nullptr;
+}
+
+enum class NumericRun { Done, Failed, NotNumbers };
+
+// Runs a numeric program on Numbers. NotNumbers when a name holds something
+// else: the caller then runs it on Values.
+NumericRun runNumeric(const Expression::Program& p, const NameResolver* names, const Value* const* slots,
+                      Number& result) {
+    Number stack[kMaxNumericStack];
+    std::size_t sp = 0;
+    for (const Instruction& in : p.code) {
+        switch (in.op) {
+            case Op::Constant: stack[sp++] = p.numericConstants[static_cast<std::size_t>(in.arg)]; break;
+            case Op::Name: {
+                const Value* bound = slots ? slots[static_cast<std::size_t>(in.arg)] : nullptr;
+                if (bound && toNumber(*bound, stack[sp])) {
+                    ++sp;
+                    break;
+                }
+                std::optional<Value> resolved;
+                const Value* v = nameValue(p, in.arg, names, slots, resolved);
+                if (!v) return NumericRun::Failed;
+                if (!toNumber(*v, stack[sp])) return NumericRun::NotNumbers;
+                ++sp;
+                break;
+            }
+            case Op::Negate:
+            case Op::Identity:
+                if (!numberUnary(in.op, stack[sp - 1])) return NumericRun::Failed;
+                break;
+            case Op::Call: {
+                const std::size_t base = sp - in.count;
+                Number r;
+                if (!functionAt(in.arg).numeric(std::span<const Number>(stack + base, in.count), r))
+                    return NumericRun::Failed;
+                stack[base] = r;
+                sp = base + 1;
+                break;
+            }
+            default:
+                if (!numberArithmetic(in.op, stack[sp - 2], stack[sp - 1])) return NumericRun::Failed;
+                --sp;
+                break;
+        }
+    }
+    if (sp != 1) return NumericRun::Failed;
+    result = stack[0];
+    return NumericRun::Done;
+}
+
+Value run(const Expression::Program& p, const NameResolver* names, const Value* const* slots, Value* stack) {
     std::size_t sp = 0;
     const std::size_t end = p.code.size();
     for (std::size_t pc = 0; pc < end; ++pc) {
@@ -274,10 +338,10 @@ Value run(const Expression::Program& p, const NameResolver* names, Value* stack)
         switch (in.op) {
             case Op::Constant: stack[sp++] = p.constants[static_cast<std::size_t>(in.arg)]; break;
             case Op::Name: {
-                if (!names) return {};
-                auto v = names->resolve(p.names[static_cast<std::size_t>(in.arg)]);
-                if (!v || v->isNil()) return {};
-                stack[sp++] = std::move(*v);
+                std::optional<Value> resolved;
+                const Value* v = nameValue(p, in.arg, names, slots, resolved);
+                if (!v) return {};
+                stack[sp++] = resolved ? std::move(*resolved) : *v;
                 break;
             }
             case Op::Negate:
@@ -335,17 +399,21 @@ Value run(const Expression::Program& p, const NameResolver* names, Value* stack)
 }  // namespace
 
 Value numberValue(double x, int decimals) {
-    Value v;
-    if (!setNumber(v, x, decimals < 0 ? 0 : decimals)) return {};
-    return v;
+    Number n;
+    if (!setNumber(n, x, decimals < 0 ? 0 : decimals)) return {};
+    return toValue(n);
+}
+
+std::int64_t clampedInteger(const Number& n) {
+    if (n.integer) return n.i;
+    constexpr double kLimit = 4.0e18;
+    if (std::isnan(n.x)) return 0;
+    return static_cast<std::int64_t>(std::clamp(n.x, -kLimit, kLimit));
 }
 
 std::int64_t clampedInteger(const Value& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v.variant())) return *i;
-    constexpr double kLimit = 4.0e18;
-    const double x = v.number();
-    if (std::isnan(x)) return 0;
-    return static_cast<std::int64_t>(std::clamp(x, -kLimit, kLimit));
+    Number n;
+    return toNumber(v, n) ? clampedInteger(n) : 0;
 }
 
 bool applyUnary(Op op, Value& a) {
@@ -354,15 +422,12 @@ bool applyUnary(Op op, Value& a) {
         a = Value(!a.logical());
         return true;
     }
-    if (!a.isNumber()) return false;
+    Number n;
+    if (!toNumber(a, n)) return false;
     if (op == Op::Identity) return true;
-    if (const auto* i = std::get_if<std::int64_t>(&a.variant())) {
-        if (*i != std::numeric_limits<std::int64_t>::min()) {
-            a = Value(-*i);
-            return true;
-        }
-    }
-    return setNumber(a, -a.number(), a.decimals());
+    if (!numberUnary(op, n)) return false;
+    a = toValue(n);
+    return true;
 }
 
 bool applyBinary(Op op, Value& a, const Value& b) {
@@ -372,7 +437,7 @@ bool applyBinary(Op op, Value& a, const Value& b) {
         case Op::Multiply:
         case Op::Divide:
         case Op::Modulo:
-        case Op::Power: return a.isNumber() && b.isNumber() && numberArithmetic(op, a, b);
+        case Op::Power: return a.isNumber() && b.isNumber() && valueArithmetic(op, a, b);
         default: return comparison(op, a, b);
     }
 }
@@ -408,10 +473,49 @@ private:
     std::size_t size_;
 };
 
+void markNumeric(Expression::Program& program) {
+    program.numeric = false;
+    program.numericConstants.clear();
+    if (program.maxStack > kMaxNumericStack) return;
+    for (const Instruction& in : program.code) {
+        switch (in.op) {
+            case Op::Constant:
+            case Op::Name:
+            case Op::Negate:
+            case Op::Identity:
+            case Op::Add:
+            case Op::Subtract:
+            case Op::Multiply:
+            case Op::Divide:
+            case Op::Modulo:
+            case Op::Power: break;
+            case Op::Call:
+                if (!functionAt(in.arg).numeric) return;
+                break;
+            default: return;
+        }
+    }
+    std::vector<Number> constants(program.constants.size());
+    for (std::size_t i = 0; i < constants.size(); ++i)
+        if (!toNumber(program.constants[i], constants[i])) return;
+    program.numericConstants = std::move(constants);
+    program.numeric = true;
+}
+
 Value Expression::evaluate(const NameResolver* names) const {
-    if (program_->code.size() == 1 && program_->code[0].op == Op::Constant) return program_->constants[0];
-    ValueStack stack(static_cast<std::size_t>(program_->maxStack));
-    return run(*program_, names, stack.data());
+    const Program& p = *program_;
+    if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
+    const Value* const* slots = names && names == boundTo_ ? slots_.data() : nullptr;
+    if (p.numeric) {
+        Number result;
+        switch (runNumeric(p, names, slots, result)) {
+            case NumericRun::Done: return toValue(result);
+            case NumericRun::Failed: return {};
+            case NumericRun::NotNumbers: break;
+        }
+    }
+    ValueStack stack(static_cast<std::size_t>(p.maxStack));
+    return run(p, names, slots, stack.data());
 }
 
 }  // namespace zaro::util

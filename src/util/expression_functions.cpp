@@ -23,41 +23,68 @@ bool allNumbers(Args a) {
     return std::all_of(a.begin(), a.end(), [](const Value& v) { return v.isNumber(); });
 }
 
-// A whole number as an integer Value when it fits, else a float of no decimals.
-Value whole(double x) {
-    if (!std::isfinite(x)) return {};
-    if (std::fabs(x) < 9.0e18) return Value(static_cast<std::int64_t>(x));
-    return Value(x, 0);
+// A whole number as an integer when it fits, else a float of no decimals.
+bool wholeNumber(double x, Number& r) {
+    if (!std::isfinite(x)) return false;
+    r = std::fabs(x) < 9.0e18 ? Number::ofInteger(static_cast<std::int64_t>(x)) : Number{x, 0, 0, false};
+    return true;
 }
 
-// --- numbers
+bool numberResult(Number& r, double x, int decimals) { return setNumber(r, x, decimals < 0 ? 0 : decimals); }
 
-Value fnAbs(Args a) {
-    if (!a[0].isNumber()) return {};
-    if (a[0].isInteger() && a[0].integer() != std::numeric_limits<std::int64_t>::min())
-        return Value(a[0].integer() < 0 ? -a[0].integer() : a[0].integer());
-    return numberValue(std::fabs(a[0].number()), a[0].decimals());
+// --- numbers: each on Numbers (for numeric programs), and on Values through onNumbers
+
+using Numbers = std::span<const Number>;
+
+template <bool (*F)(Numbers, Number&)>
+Value onNumbers(Args a) {
+    Number n[2];  // these functions take one or two arguments
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!toNumber(a[i], n[i])) return {};
+    Number r;
+    return F(Numbers(n, a.size()), r) ? toValue(r) : Value();
 }
 
-Value fnInt(Args a) {
-    if (!a[0].isNumber()) return {};
-    if (a[0].isInteger()) return a[0];
-    return whole(std::trunc(a[0].number()));
+bool numAbs(Numbers a, Number& r) {
+    if (a[0].integer && a[0].i != std::numeric_limits<std::int64_t>::min()) {
+        r = Number::ofInteger(a[0].i < 0 ? -a[0].i : a[0].i);
+        return true;
+    }
+    return numberResult(r, std::fabs(a[0].value()), a[0].integer ? 0 : a[0].decimals);
 }
 
-Value fnCeiling(Args a) { return a[0].isNumber() ? whole(std::ceil(a[0].number())) : Value(); }
-Value fnFloor(Args a) { return a[0].isNumber() ? whole(std::floor(a[0].number())) : Value(); }
+bool numInt(Numbers a, Number& r) {
+    if (!a[0].integer) return wholeNumber(std::trunc(a[0].x), r);
+    r = a[0];
+    return true;
+}
+
+bool numCeiling(Numbers a, Number& r) { return wholeNumber(std::ceil(a[0].value()), r); }
+bool numFloor(Numbers a, Number& r) { return wholeNumber(std::floor(a[0].value()), r); }
 
 // ROUND(n, d): d may be negative (ROUND(1250, -2) is 1300).
-Value fnRound(Args a) {
-    if (!allNumbers(a)) return {};
-    const double x = a[0].number();
+bool numRound(Numbers a, Number& r) {
+    const double x = a[0].value();
     const std::int64_t d = std::clamp<std::int64_t>(clampedInteger(a[1]), -400, 400);
-    if (d >= kMaxDecimals) return numberValue(x, kMaxDecimals);
-    if (d > 0) return numberValue(roundHalfAway(x, static_cast<int>(d)), static_cast<int>(d));
+    if (d >= kMaxDecimals) return numberResult(r, x, kMaxDecimals);
+    if (d > 0) return numberResult(r, roundHalfAway(x, static_cast<int>(d)), static_cast<int>(d));
     const double scale = std::pow(10.0, static_cast<double>(-d));
-    if (!std::isfinite(scale)) return Value(std::int64_t{0});
-    return whole(roundHalfAway(x / scale, 0) * scale);
+    if (!std::isfinite(scale)) {
+        r = Number::ofInteger(0);
+        return true;
+    }
+    return wholeNumber(roundHalfAway(x / scale, 0) * scale, r);
+}
+
+template <bool wantMax>
+bool numExtreme(Numbers a, Number& r) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        const int c = order(a[i], a[best]);
+        if (wantMax ? c > 0 : c < 0) best = i;
+    }
+    r = a[best];
+    return true;
 }
 
 Value extreme(Args a, bool wantMax) {
@@ -73,10 +100,9 @@ Value extreme(Args a, bool wantMax) {
 Value fnMax(Args a) { return extreme(a, true); }
 Value fnMin(Args a) { return extreme(a, false); }
 
-Value fnMod(Args a) {
-    Value r = a[0];
-    if (!allNumbers(a) || !applyBinary(Op::Modulo, r, a[1])) return {};
-    return r;
+bool numMod(Numbers a, Number& r) {
+    r = a[0];
+    return numberArithmetic(Op::Modulo, r, a[1]);
 }
 
 Value fnSqrt(Args a) {
@@ -285,11 +311,11 @@ Value fnEmpty(Args a) {
 constexpr int kMany = 255;
 
 const Function kFunctions[] = {
-    {"ABS", 1, 1, fnAbs},
+    {"ABS", 1, 1, onNumbers<numAbs>, true, numAbs},
     {"ALLTRIM", 1, 1, textTrim<trim>},
     {"ASC", 1, 1, fnAsc},
     {"AT", 2, 2, fnAt},
-    {"CEILING", 1, 1, fnCeiling},
+    {"CEILING", 1, 1, onNumbers<numCeiling>, true, numCeiling},
     {"CHR", 1, 1, fnChr},
     {"CTOD", 1, 1, fnCtod},
     {"DATE", 0, 0, fnDate, false},
@@ -299,23 +325,23 @@ const Function kFunctions[] = {
     {"DTOS", 1, 1, fnDtos},
     {"EMPTY", 1, 1, fnEmpty},
     {"EXP", 1, 1, fnExp},
-    {"FLOOR", 1, 1, fnFloor},
-    {"INT", 1, 1, fnInt},
+    {"FLOOR", 1, 1, onNumbers<numFloor>, true, numFloor},
+    {"INT", 1, 1, onNumbers<numInt>, true, numInt},
     {"LEFT", 2, 2, fnLeft},
     {"LEN", 1, 1, fnLen},
     {"LOG", 1, 1, fnLog},
     {"LOWER", 1, 1, textMap<lower>},
     {"LTRIM", 1, 1, textTrim<trimLeft>},
-    {"MAX", 2, kMany, fnMax},
-    {"MIN", 2, kMany, fnMin},
-    {"MOD", 2, 2, fnMod},
+    {"MAX", 2, kMany, fnMax, true, numExtreme<true>},
+    {"MIN", 2, kMany, fnMin, true, numExtreme<false>},
+    {"MOD", 2, 2, onNumbers<numMod>, true, numMod},
     {"MONTH", 1, 1, datePart<&Date::month>},
     {"PADC", 2, 3, fnPadC},
     {"PADL", 2, 3, fnPadL},
     {"PADR", 2, 3, fnPadR},
     {"REPLICATE", 2, 2, fnReplicate},
     {"RIGHT", 2, 2, fnRight},
-    {"ROUND", 2, 2, fnRound},
+    {"ROUND", 2, 2, onNumbers<numRound>, true, numRound},
     {"RTRIM", 1, 1, textTrim<trimRight>},
     {"SPACE", 1, 1, fnSpace},
     {"SQRT", 1, 1, fnSqrt},

@@ -479,11 +479,22 @@ std::optional<Expression> Expression::compile(std::string_view source, std::stri
         if (parser.parse(*program, why)) {
             Expression e(std::string(source), program);
             foldConstant(program, e);
+            markNumeric(*program);
             return e;
         }
     }
     if (error) *error = why.empty() ? "syntax error" : why;
     return std::nullopt;
+}
+
+std::optional<Expression> Expression::compile(std::string_view source, const NameResolver& names,
+                                              std::string* error) {
+    auto e = compile(source, error);
+    if (!e) return e;
+    e->boundTo_ = &names;
+    e->slots_.reserve(e->program_->names.size());
+    for (Symbol name : e->program_->names) e->slots_.push_back(names.slot(name));
+    return e;
 }
 
 const std::vector<Symbol>& Expression::names() const { return program_->names; }

@@ -48,14 +48,45 @@ struct Instruction {
     std::int32_t arg = 0;
 };
 
+// A number as the numeric evaluator carries it, without a Value around it:
+// an integer, or a float with the decimals it shows (as given, unclamped).
+// Left uninitialised by default, so that a stack of them costs nothing.
+struct Number {
+    double x;        // a float's value
+    std::int64_t i;  // an integer's value
+    int decimals;    // a float's decimals
+    bool integer;
+
+    static Number ofInteger(std::int64_t v) { return Number{0.0, v, 0, true}; }
+    double value() const { return integer ? static_cast<double>(i) : x; }
+};
+
+// False when v is not a number.
+inline bool toNumber(const Value& v, Number& n) {
+    if (const auto* i = std::get_if<std::int64_t>(&v.variant())) {
+        n = Number::ofInteger(*i);
+        return true;
+    }
+    if (const auto* f = std::get_if<Float>(&v.variant())) {
+        n = Number{f->value, 0, f->decimals, false};
+        return true;
+    }
+    return false;
+}
+
+inline Value toValue(const Number& n) { return n.integer ? Value(n.i) : Value(Float{n.x, n.decimals}); }
+
 // A built-in function: fixed or ranged argument count; a nil result is a
-// failure of the whole evaluation.
+// failure of the whole evaluation. `numeric`, when there, is the same
+// function on numbers only (false: the call fails), for programs that
+// carry nothing but numbers.
 struct Function {
     const char* name;
     int minArgs;
     int maxArgs;
     Value (*call)(std::span<const Value> args);
     bool pure = true;  // same arguments, same result (DATE() is not)
+    bool (*numeric)(std::span<const Number> args, Number& result) = nullptr;
 };
 
 // Nullptr when there is no function of that (upper-case) name.
@@ -69,20 +100,39 @@ struct Expression::Program {
     std::vector<Symbol> names;
     std::vector<Symbol> outsideFunctions;
     int maxStack = 0;
+    // Set when every constant is a number, every operator arithmetic and
+    // every call has a numeric form, with a stack of at most
+    // kMaxNumericStack: then names that hold numbers let the program run on
+    // Numbers (numericConstants mirrors constants).
+    bool numeric = false;
+    std::vector<Number> numericConstants;
 };
+
+constexpr int kMaxNumericStack = 16;
+
+// Marks a parsed program numeric when it is (see Program::numeric).
+void markNumeric(Expression::Program& program);
 
 // Operators shared by the evaluator and the functions. Each returns false
 // on a type mismatch or a result that cannot be represented, leaving `a`
 // unspecified; otherwise `a` holds the result.
 bool applyBinary(Op op, Value& a, const Value& b);
 bool applyUnary(Op op, Value& a);
+// The same on numbers: Add to Power, and Negate / Identity.
+bool numberArithmetic(Op op, Number& a, const Number& b);
+bool numberUnary(Op op, Number& a);
+// -1, 0 or 1: integers exactly, otherwise as doubles.
+int order(const Number& a, const Number& b);
 // -1, 0 or 1 in `result`; false when the two cannot be ordered (numbers,
 // texts by their bytes, dates, logicals).
 bool order(const Value& a, const Value& b, int& result);
 
 // A number as a Value: nil when not finite.
 Value numberValue(double x, int decimals);
+// The same as a Number: false when not finite.
+bool setNumber(Number& a, double x, int decimals);
 // Doubles clamped into a safe integer range, for counts and positions.
 std::int64_t clampedInteger(const Value& v);
+std::int64_t clampedInteger(const Number& n);
 
 }  // namespace zaro::util

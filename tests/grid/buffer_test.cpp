@@ -108,6 +108,31 @@ TEST_F(GridBuffer, EveryRowOfThePageKeepsItsSlotWhileScrolling) {
     EXPECT_EQ(source->fieldGets, 555);  // each record read once
 }
 
+// A step down past the last row moves the rows already read: the page, its
+// ends, the current row and the source's record are those a page read from
+// the new first row gives, and the step reads one record.
+TEST_F(GridBuffer, StepDownMovesThePageAsAPageReadWould) {
+    make(12, 300, 188, {{1, 100}}, [](JGride& g) { g.setTamCabecera(0); });
+    paint();
+    grid->setFilaActual(10);
+    for (int first = 2; first <= 3; ++first) {
+        const int reads = source->fieldGets;
+        control->pressKey(tk::VK_DOWN);
+        EXPECT_EQ(source->fieldGets, reads + 1);
+        EXPECT_EQ(rows(), span(first, first + 9));
+        EXPECT_FALSE(grid->siPrincipio());
+        EXPECT_EQ(grid->siFinal(), first == 3);  // record 12 is the last
+        EXPECT_EQ(grid->filaActual(), 10);
+        EXPECT_EQ(source->recNo(), first);
+        paint();
+        EXPECT_EQ(grid->bufferValor(10, 1), util::Value("R" + std::to_string(first + 9)));
+    }
+    control->pressKey(tk::VK_DOWN);  // on the last record: nothing moves
+    paint();
+    EXPECT_EQ(rows(), span(3, 12));
+    EXPECT_EQ(grid->getCurRec(), 12);
+}
+
 TEST(SlotCache, ReplacesTheFirstFreeSlotThenTheLeastRecentlyUsed) {
     SlotCache cache;
     cache.newGeneration();

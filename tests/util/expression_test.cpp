@@ -410,3 +410,50 @@ TEST_F(ExpressionTest, ManyArgumentsUseTheStackBeyondTheInlineBuffer) {
     for (int i = 1; i <= 200; ++i) source += std::to_string(i) + (i < 200 ? "," : ")");
     EXPECT_EQ(eval(source), Value(200));
 }
+
+namespace {
+
+// Keeps TOTAL in a slot, as a variable would; other names are only resolved.
+class Slots : public Record {
+public:
+    Slots() : Record{{"RATE", Value(1.16, 2)}} {}
+    const Value* slot(Symbol name) const override { return name == Symbol("TOTAL") ? &total : nullptr; }
+    std::optional<Value> resolve(Symbol name) const override {
+        if (name == Symbol("TOTAL")) return total;
+        return Record::resolve(name);
+    }
+    Value total{100};
+};
+
+}  // namespace
+
+TEST_F(ExpressionTest, BoundNamesAreReadFromTheirSlots) {
+    Slots names;
+    const auto e = Expression::compile("TOTAL * RATE - MAX(TOTAL, 12.5)", names);
+    ASSERT_TRUE(e);
+    names.lookups = 0;
+    EXPECT_EQ(e->evaluate(&names), Value(16.0, 2));
+    EXPECT_EQ(names.lookups, 1);  // RATE only: TOTAL comes from its slot
+    names.total = Value(0.1, 1);  // a change of the slot is seen at the next evaluation
+    EXPECT_EQ(e->evaluate(&names), Value(-12.384, 3));
+    names.total = Value();  // nil: the evaluation fails
+    EXPECT_TRUE(e->evaluate(&names).isNil());
+    names.total = Value("ab");  // not a number: evaluated on Values, and failing as text * number does
+    EXPECT_TRUE(e->evaluate(&names).isNil());
+
+    // Another resolver is asked, not the slots bound to the first.
+    const Record other{{"TOTAL", Value(10)}, {"RATE", Value(2)}};
+    EXPECT_EQ(e->evaluate(&other), Value(7.5, 1));
+    EXPECT_TRUE(e->evaluate().isNil());
+}
+
+TEST_F(ExpressionTest, ArithmeticOnNamesFallsBackToValuesForTexts) {
+    Slots names;
+    const auto e = Expression::compile("TOTAL + TOTAL", names);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->evaluate(&names), Value(std::int64_t{200}));
+    names.total = Value("ab ");
+    EXPECT_EQ(e->evaluate(&names), Value("ab ab "));
+    names.total = Value(0.1, 1);
+    EXPECT_EQ(e->evaluate(&names), Value(0.2, 1));
+}
