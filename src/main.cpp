@@ -1,6 +1,7 @@
 // calculadora: starts the calculator window and runs until it closes.
 #include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 
@@ -69,6 +70,8 @@ int run(int& argc, char** argv) {
             const auto calculadora = zaro::app::start();
             auto* window = dynamic_cast<zaro::tk::qt::QtDialog*>(&calculadora->window());
             if (window && calculadora->isOpen()) {
+                if (!instance.listen([window](const QStringList&) { zaro::tk::qt::bringToFront(window->widget()); }))
+                    std::fprintf(stderr, "calculadora: a second start on this folder cannot reach this window\n");
                 // Closing the window, by any way, ends the program.
                 QObject::connect(window->widget(), &QDialog::finished, &application, &QApplication::quit);
                 status = QApplication::exec();
