@@ -45,12 +45,22 @@ public:
     // handler first; controls that take no messages ignore them.
     virtual std::int64_t sendMessage(const Message& message) { return 0; }
     virtual void postMessage(const Message& message) {}
+    // PeekMessage for this control alone: delivers now, in order, the
+    // messages posted to it whose numbers are at most `lastMessage`, with
+    // those their delivery posts (a key's character); others stay queued.
+    virtual void deliverPosted(std::uint32_t lastMessage) {}
 };
 
 // Sees a control's key messages (WM_GETDLGCODE, WM_KEYDOWN, WM_CHAR) before
 // the control's own handling. An answer consumes the message (the value is
 // the message's result); an empty optional passes it on.
 using MessageFilter = std::function<std::optional<std::int64_t>(const Message&)>;
+
+// Sees every new text of an edit that the user made without a key the
+// message filter saw (pasted, dropped, typed and passed on): the answer
+// replaces it, an empty optional refuses the change. Texts set by code are
+// answered too, but a refused one is kept as set.
+using TextCheck = std::function<std::optional<std::string>(std::string_view text)>;
 
 class EditControl : public Control {
 public:
@@ -62,6 +72,7 @@ public:
     virtual bool overwrite() const = 0;
     virtual void setUpperCase(bool on) = 0;
     virtual void setMessageFilter(MessageFilter filter) = 0;
+    virtual void setTextCheck(TextCheck check) {}
     // Called after the control has painted itself (the edit's EXPOSE hook).
     virtual void setPaintedHook(std::function<void()> hook) = 0;
 };
