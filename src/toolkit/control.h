@@ -56,10 +56,10 @@ public:
 // the message's result); an empty optional passes it on.
 using MessageFilter = std::function<std::optional<std::int64_t>(const Message&)>;
 
-// Sees every new text of an edit that the user made without a key the
-// message filter saw (pasted, dropped, typed and passed on): the answer
-// replaces it, an empty optional refuses the change. Texts set by code are
-// answered too, but a refused one is kept as set.
+// Sees every new text of an edit however it came (typed and passed on by
+// the filter, pasted, dropped, set by code): the answer replaces it; an
+// empty optional refuses a change the user made, while a text set by code
+// is kept as set. The in-memory edit of the tests does not apply it.
 using TextCheck = std::function<std::optional<std::string>(std::string_view text)>;
 
 class EditControl : public Control {
