@@ -1,11 +1,16 @@
 // calculadora: starts the calculator window and runs until it closes.
+// Started as `calculadora --guarda-portapapeles <text>` it is the windowless
+// keeper of the clipboard's text that "Grabar" left (see qt_clipboard_keeper.h).
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 #include "toolkit/qt/qt_application.h"
+#include "toolkit/qt/qt_clipboard_keeper.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_error_dialog.h"
 #include "toolkit/qt/qt_shell.h"
@@ -14,6 +19,7 @@
 #include "app/folders.h"
 #include "app/start.h"
 #include "errors/def_error.h"
+#include "params/command_line.h"
 
 namespace {
 
@@ -67,15 +73,22 @@ int run(int& argc, char** argv) {
         // application can still show its dialog; a retry starts again.
         try {
             int status = 0;
-            const auto calculadora = zaro::app::start();
-            auto* window = dynamic_cast<zaro::tk::qt::QtDialog*>(&calculadora->window());
-            if (window && calculadora->isOpen()) {
-                if (!instance.listen([window](const QStringList&) { zaro::tk::qt::bringToFront(window->widget()); }))
-                    std::fprintf(stderr, "calculadora: a second start on this folder cannot reach this window\n");
-                // Closing the window, by any way, ends the program.
-                QObject::connect(window->widget(), &QDialog::finished, &application, &QApplication::quit);
-                status = QApplication::exec();
+            {
+                const auto calculadora = zaro::app::start();
+                auto* window = dynamic_cast<zaro::tk::qt::QtDialog*>(&calculadora->window());
+                if (window && calculadora->isOpen()) {
+                    if (!instance.listen(
+                            [window](const QStringList&) { zaro::tk::qt::bringToFront(window->widget()); }))
+                        std::fprintf(stderr, "calculadora: a second start on this folder cannot reach this window\n");
+                    // Closing the window, by any way, ends the program.
+                    QObject::connect(window->widget(), &QDialog::finished, &application, &QApplication::quit);
+                    status = QApplication::exec();
+                }
             }
+            // The value "Grabar" copied must outlive the program.
+            if (zaro::tk::qt::clipboardNeedsKeeper() &&
+                !zaro::tk::qt::handClipboardToKeeper(QCoreApplication::applicationFilePath()))
+                std::fprintf(stderr, "calculadora: the copied value could not be kept on the clipboard\n");
             return status;
         } catch (...) {
             if (!zaro::errors::defErrorFor(std::current_exception())) return 1;
@@ -86,6 +99,12 @@ int run(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The command line as given, before Qt takes its own options out of it.
+    zaro::params::setLineaComandos(zaro::params::lineaComandosDe(argc, argv));
+    if (argc == 3 && std::string_view(argv[1]) == zaro::tk::qt::kKeeperOption) {
+        QGuiApplication keeper(argc, argv);
+        return zaro::tk::qt::keepClipboard(QString::fromUtf8(argv[2]));
+    }
     zaro::app::prepareErrorHandling();
     try {
         return run(argc, argv);

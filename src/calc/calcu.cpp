@@ -10,6 +10,7 @@
 #include "toolkit/toolkit.h"
 #include "calc/number_helpers.h"
 #include "calc/ogrid_calculadora.h"
+#include "layout/datos_video.h"
 #include "resources/calcu_ids.h"
 #include "resources/calcu_template.h"
 #include "util/text.h"
@@ -53,6 +54,7 @@ void Calcu::onInit(tk::Dialog& dialog) {
     entrada_ = std::make_unique<OsleCalculadora>(*entry, *this);
     dialog.setCaption("Calculadora ZARO");
     dialog.setBackgroundColor(resources::kCalcuBackground);
+    dialog.addIcon("ICOCALCPEQUE");  // the small icon; the template gives the large ICOCALC
 
     leeDb();
     if (makeTapeView_) {
@@ -189,13 +191,16 @@ tk::RECT Calcu::besideTarget(const tk::RECT& target, const tk::RECT& window, int
 void Calcu::expose() {
     if (!siPrimeraVez_) return;
     if (controlDestino_) {
-        const tk::Toolkit& toolkit = tk::toolkit();
+        // Screen facts through VIDEO; before the store exists, the toolkit's.
+        const layout::DatosVideo* video = layout::video();
+        const int screenWidth = video ? video->metrics().maxX : tk::toolkit().systemMetric(tk::SM_CXSCREEN);
+        const int screenHeight = video ? video->metrics().maxY : tk::toolkit().systemMetric(tk::SM_CYSCREEN);
         // Without a rectangle from the caller, the target's own place on the screen.
         const tk::RECT target = destinoEnPantalla_.width() > 0 || destinoEnPantalla_.height() > 0
                                     ? destinoEnPantalla_
                                     : controlDestino_->screenRect();
-        if (dialog_ && toolkit.systemMetric(tk::SM_CYSCREEN) > 760)
-            dialog_->moveWindow(besideTarget(target, dialog_->windowRect(), toolkit.systemMetric(tk::SM_CXSCREEN)));
+        if (dialog_ && screenHeight > 760)
+            dialog_->moveWindow(besideTarget(target, dialog_->windowRect(), screenWidth));
         setEntryText(controlDestino_->text());
     }
     siPrimeraVez_ = false;

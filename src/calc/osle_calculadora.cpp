@@ -16,6 +16,24 @@ bool in(std::string_view set, char c) { return set.find(c) != std::string_view::
 OsleCalculadora::OsleCalculadora(tk::EditControl& edit, EntradaOwner& owner) : edit_(edit), owner_(owner) {
     edit_.setMessageFilter([this](const tk::Message& m) { return dispatch(m); });
     edit_.setPaintedHook([this] { expose(); });
+    edit_.setTextCheck(&OsleCalculadora::amountText);
+}
+
+std::optional<std::string> OsleCalculadora::amountText(std::string_view text) {
+    std::string amount;
+    bool decimalSign = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' || c == ',') {
+            if (decimalSign) return std::nullopt;
+            decimalSign = true;
+            c = ',';
+        } else if (!(c >= '0' && c <= '9') && !(c == '-' && i == 0)) {
+            return std::nullopt;
+        }
+        amount += c;
+    }
+    return amount;
 }
 
 void OsleCalculadora::placeCaret(int offset) {

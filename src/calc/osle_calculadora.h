@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "toolkit/control.h"
 
@@ -37,6 +39,11 @@ public:
     std::optional<std::int64_t> dispatch(const tk::Message& message);
 
     int rememberedCaret() const { return caret_; }  // 1-based
+
+    // What the line takes of a text that arrives without a key (pasted,
+    // dropped): an amount as it could have been typed, a leading "-",
+    // digits and one decimal sign, "." stored as ","; nullopt refuses it.
+    static std::optional<std::string> amountText(std::string_view text);
 
 private:
     void placeCaret(int offset);

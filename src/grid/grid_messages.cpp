@@ -5,17 +5,18 @@
 namespace zaro::grid {
 
 bool sysRefreshMsg(tk::Control& window) {
-    tk::toolkit().processPendingMessages();
+    window.deliverPosted(tk::WM_USER);
     return false;
 }
 
 bool sendKey(tk::Control& window, char character) {
     const int vk = tk::vkKeyScan(character);
     if (vk == -1) return false;
-    const auto code = static_cast<std::uint64_t>(vk & 0xFF);
-    // This platform has no scan codes: the scan-code bits stay 0.
-    window.postMessage(tk::Message{tk::WM_KEYDOWN, code, 1});
-    window.postMessage(tk::Message{tk::WM_KEYUP, code, 0xC0000001LL});
+    const int code = vk & 0xFF;
+    const auto scan = static_cast<std::int64_t>(tk::scanCode(code)) << 16;
+    const auto key = static_cast<std::uint64_t>(code);
+    window.postMessage(tk::Message{tk::WM_KEYDOWN, key, scan + 1});
+    window.postMessage(tk::Message{tk::WM_KEYUP, key, scan + 0xC0000001LL});
     return true;
 }
 

@@ -36,8 +36,9 @@ public:
     // Asked for each painted row while the grid asks colours; the source
     // stands on the row's record.
     virtual RowColors gridPreguntaColor(util::Symbol grid, bool currentRow) { return {}; }
-    // If present. Left double-click on a header cell; the grid refreshes after it.
-    virtual bool gridCambiaOrden(util::Symbol grid, util::Symbol field) { return false; }
+    // If present (any answer). Left double-click on a header cell; the grid
+    // rebuilds its page after it, whatever the answer.
+    virtual std::optional<bool> gridCambiaOrden(util::Symbol grid, util::Symbol field) { return std::nullopt; }
     // If present. Before a cell is edited: false forbids the edit.
     virtual std::optional<bool> gridSiEditamos(util::Symbol grid, std::int64_t record, util::Symbol field) {
         return std::nullopt;

@@ -33,6 +33,13 @@ JGride::JGride(tk::CustomControl& control, GridOwner& owner, util::Symbol name)
     escondeColHasta(0);
 }
 
+std::unique_ptr<JGride> JGride::create(tk::Dialog& window, int id, const tk::RECT& rect, GridOwner& owner,
+                                       util::Symbol name) {
+    tk::CustomControl* control = window.createCustomControl(id, rect);
+    if (!control) return nullptr;
+    return std::make_unique<JGride>(*control, owner, name);
+}
+
 JGride::~JGride() {
     if (dragCanvas_) dragCanvas_.reset();
     if (siCaptura_) control_.releaseMouse();
@@ -218,6 +225,14 @@ int JGride::anchoHasta(int n) const {
 
 int JGride::anchura() const { return anchoDesde(1) + 2 + (siScroll_ ? vScrollWidth() : 0); }
 
+layout::GridLayout JGride::gridLayout() const {
+    layout::GridLayout g;
+    for (const auto& [field, width] : aColumnas()) g.columns.emplace_back(field.name(), width);
+    g.rowCount = rowCount();
+    g.tam10x = tam10X();
+    return g;
+}
+
 int JGride::tam10X() const {
     auto canvas = control_.getCanvas();
     canvas->selectFont(font_);
@@ -232,6 +247,11 @@ int JGride::tamTxt(std::string_view text) const {
     return unit > 0 ? textWidth * 10 / unit : 0;
 }
 
-int JGride::vScrollWidth() const { return tk::toolkit().systemMetric(tk::SM_CXVSCROLL); }
+// The screen facts come from the layout store (VIDEO); a grid made before
+// the store exists asks the toolkit.
+int JGride::vScrollWidth() const {
+    if (const layout::DatosVideo* video = layout::video()) return video->metrics().vScrollX;
+    return tk::toolkit().systemMetric(tk::SM_CXVSCROLL);
+}
 
 }  // namespace zaro::grid

@@ -13,15 +13,17 @@
 #include <vector>
 
 #include "toolkit/control.h"
+#include "toolkit/dialog.h"
 #include "grid/grid_field.h"
 #include "grid/grid_owner.h"
 #include "grid/indexed.h"
 #include "grid/slot_cache.h"
+#include "layout/datos_video.h"
 #include "util/data_source.h"
 
 namespace zaro::grid {
 
-class JGride : public tk::CustomControlHandler {
+class JGride : public tk::CustomControlHandler, public layout::LayoutGrid {
 public:
     // A page never holds more rows than this, whatever the control's height.
     static constexpr int kMaxPageRows = 255;
@@ -33,6 +35,10 @@ public:
     // setupSize(). `name` is the first argument of every owner callback.
     // REQUIRES: a toolkit is installed (screen metrics, key state, pixels per inch).
     JGride(tk::CustomControl& control, GridOwner& owner, util::Symbol name);
+    // The grid on a new child window of `window` numbered `id`, at `rect`
+    // (client pixels); null when the window cannot make the child.
+    static std::unique_ptr<JGride> create(tk::Dialog& window, int id, const tk::RECT& rect, GridOwner& owner,
+                                          util::Symbol name);
     ~JGride() override;
     JGride(const JGride&) = delete;
     JGride& operator=(const JGride&) = delete;
@@ -63,6 +69,8 @@ public:
     int anchura() const;
     int tam10X() const;
     int tamTxt(std::string_view text) const;
+    // The layout store's view: aColumnas() with names as text, rowCount(), tam10X().
+    layout::GridLayout gridLayout() const override;
 
     // Properties.
     void setTamCabecera(int height) { tamCabecera_ = std::max(0, height); }

@@ -241,7 +241,10 @@ JGride& JGride::actualiza(int mode) {
 }
 
 JGride& JGride::refrescaCRow() {
-    if (!validRow(filaActual_) || filaActual_ > filasLeidas_ || !servidor_) return *this;
+    if (!servidor_) return *this;
+    // A current row beyond the rows read has no slot to refill: the page is
+    // rebuilt around the source's record.
+    if (!validRow(filaActual_) || filaActual_ > filasLeidas_) return refresh(3);
     if (const int s = aRanuraVista_[filaActual_]; s >= 1 && s <= SlotCache::kSlots) cache_.release(s);
     aRanuraVista_[filaActual_] = 0;
     const int kept = filasLeidas_;

@@ -317,7 +317,7 @@ void JGride::onDoubleClick(int button, tk::POINT at, std::uint32_t keys) {
             const GridColumn& col = aCols_[c - 1];
             if (col.left - desplazaX_ <= at.x && at.x < col.right - desplazaX_) {
                 const GridField* d = fieldOf(c);
-                if (d && owner_.gridCambiaOrden(nombreGrid_, d->name)) refresh(2);
+                if (d && owner_.gridCambiaOrden(nombreGrid_, d->name).has_value()) refresh(2);
                 break;
             }
         }

@@ -16,8 +16,6 @@
 namespace zaro::layout {
 namespace {
 
-constexpr int kSmCyVScroll = 20;  // SM_CYVSCROLL: height of a vertical scroll bar's arrow
-constexpr int kSmCxSize = 30;     // SM_CXSIZE: width of a caption button
 constexpr std::size_t kMaxRecords = 65535;
 constexpr int kNumberFieldMin = -999;  // what an N(4, 0) field holds
 constexpr int kNumberFieldMax = 9999;
@@ -39,9 +37,9 @@ ScreenMetrics ScreenMetrics::fromToolkit() {
     m.maxClX = t.systemMetric(tk::SM_CXFULLSCREEN);
     m.maxClY = t.systemMetric(tk::SM_CYFULLSCREEN);
     m.vScrollX = t.systemMetric(tk::SM_CXVSCROLL);
-    m.vScrollY = t.systemMetric(kSmCyVScroll);
+    m.vScrollY = t.systemMetric(tk::SM_CYVSCROLL);
     m.cabeceraY = t.systemMetric(tk::SM_CYCAPTION);
-    m.cabeceraX = t.systemMetric(kSmCxSize);
+    m.cabeceraX = t.systemMetric(tk::SM_CXSIZE);
     return m;
 }
 

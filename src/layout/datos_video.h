@@ -51,6 +51,15 @@ struct GridLayout {
     int tam10x = 0;
 };
 
+// A grid as the store sees it; the grid control answers it, so that the
+// store needs nothing of the grid's own library.
+class LayoutGrid {
+public:
+    virtual ~LayoutGrid() = default;
+    // Its columns (field name and width), rows shown and ten-character width now.
+    virtual GridLayout gridLayout() const = 0;
+};
+
 // The column list text: one "NAME·whole.remainder" line (CR LF ended) per
 // column, whole and remainder of (pixels × 10) ÷ tam10x. A tam10x of 0 or less
 // gives "0.0", a width that listaCampos skips.
@@ -73,6 +82,7 @@ public:
     void agrega(const tk::Dialog& window, int rows, std::string columns);
     void agregaVentana(const tk::Dialog& window);
     void agregaGrid(const tk::Dialog& window, const GridLayout& grid);
+    void agregaGrid(const tk::Dialog& window, const LayoutGrid& grid) { agregaGrid(window, grid.gridLayout()); }
     // 1-based position of the current sequence's record; 0 when absent.
     int buscaSecuencia() const;
     // Replaces the table with one of the records when anything was

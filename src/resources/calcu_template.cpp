@@ -16,7 +16,8 @@ const FontSpec kDisplayFont{"MS Sans Serif", 12, true};
 
 ControlTemplate button(int number, const char* symbol, const char* caption, int x, int y, int w, int h,
                        const FontSpec& font) {
-    std::uint32_t style = tk::WS_VISIBLE | tk::WS_TABSTOP | tk::BS_FLAT;
+    // Only the entry line is a tab stop: Tab never takes the focus to a key.
+    std::uint32_t style = tk::WS_VISIBLE | tk::BS_FLAT;
     if (w == 16) style |= BS_CENTER | BS_VCENTER;  // the square keys
     return ControlTemplate{number, ControlKind::PushButton, symbol, caption, x, y, w, h, style, font};
 }
@@ -30,8 +31,17 @@ ControlTemplate line(int number, const char* symbol, std::uint32_t align, int x,
 }
 
 ControlTemplate formulaEdit(int key, int y, int h) {
-    return ControlTemplate{id::formulaEdit(key), ControlKind::Edit, "EF" + std::to_string(key), "", 2, y, 302, h,
-                           tk::WS_BORDER | tk::WS_TABSTOP | tk::ES_UPPERCASE | tk::ES_AUTOHSCROLL, kDisplayFont};
+    ControlTemplate c{id::formulaEdit(key), ControlKind::Edit, "EF" + std::to_string(key), "", 2, y, 302, h,
+                      tk::WS_BORDER | tk::ES_UPPERCASE | tk::ES_AUTOHSCROLL, kDisplayFont};
+    c.exStyle = tk::WS_EX_CLIENTEDGE;
+    return c;
+}
+
+ControlTemplate entryLine() {
+    ControlTemplate c{id::kEntrada, ControlKind::Edit, "ENTRADA", "", 2, 126, 208, 19,
+                      tk::WS_VISIBLE | tk::WS_TABSTOP | tk::ES_AUTOHSCROLL, kDisplayFont};
+    c.exStyle = tk::WS_EX_CLIENTEDGE;
+    return c;
 }
 
 tk::DialogTemplate make() {
@@ -49,9 +59,8 @@ tk::DialogTemplate make() {
     const auto& D = kDialogFont;
     t.controls = {
         ControlTemplate{id::kHistorico, ControlKind::Custom, "HISTORICO", "", 2, 3, 208, 105,
-                        tk::WS_VISIBLE | tk::WS_BORDER | tk::WS_TABSTOP, FontSpec{}},
-        ControlTemplate{id::kEntrada, ControlKind::Edit, "ENTRADA", "", 2, 126, 208, 19,
-                        tk::WS_VISIBLE | tk::WS_TABSTOP | tk::ES_AUTOHSCROLL | tk::WS_BORDER, kDisplayFont},
+                        tk::WS_VISIBLE | tk::WS_BORDER, FontSpec{}},
+        entryLine(),
         button(id::kMMenos, "MMENOS", "M-", 270, 18, 16, 15, D),
         button(id::kOcho, "OCHO", "8", 234, 35, 16, 14, K),
         button(id::kNueve, "NUEVE", "9", 252, 35, 16, 14, K),

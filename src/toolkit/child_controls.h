@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/control.h"
+#include "toolkit/dialog_template.h"  // WS_EX_CLIENTEDGE
 
 namespace zaro::tk {
 
@@ -13,7 +14,6 @@ constexpr std::uint32_t WS_CHILD = 0x40000000;
 constexpr std::uint32_t ES_READONLY = 0x0800;
 constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
 constexpr std::uint32_t CBS_DISABLENOSCROLL = 0x0800;
-constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 
 // Edit messages: EM_GETSEL answers start | end << 16; EM_SETSEL takes start
 // in wParam and end in lParam (-1: the end of the text).

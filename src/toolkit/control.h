@@ -45,6 +45,10 @@ public:
     // handler first; controls that take no messages ignore them.
     virtual std::int64_t sendMessage(const Message& message) { return 0; }
     virtual void postMessage(const Message& message) {}
+    // PeekMessage for this control alone: delivers now, in order, the
+    // messages posted to it whose numbers are at most `lastMessage`, with
+    // those their delivery posts (a key's character); others stay queued.
+    virtual void deliverPosted(std::uint32_t lastMessage) {}
 };
 
 // Sees a control's key messages (WM_GETDLGCODE, WM_KEYDOWN, WM_CHAR), its
@@ -54,6 +58,12 @@ public:
 // answer consumes the message (the value is the message's result); an
 // empty optional passes it on.
 using MessageFilter = std::function<std::optional<std::int64_t>(const Message&)>;
+
+// Sees every new text of an edit however it came (typed and passed on by
+// the filter, pasted, dropped, set by code): the answer replaces it; an
+// empty optional refuses a change the user made, while a text set by code
+// is kept as set. The in-memory edit of the tests does not apply it.
+using TextCheck = std::function<std::optional<std::string>(std::string_view text)>;
 
 class EditControl : public Control {
 public:
@@ -65,6 +75,7 @@ public:
     virtual bool overwrite() const = 0;
     virtual void setUpperCase(bool on) = 0;
     virtual void setMessageFilter(MessageFilter filter) = 0;
+    virtual void setTextCheck(TextCheck check) {}
     // Called after the control has painted itself (the edit's EXPOSE hook).
     virtual void setPaintedHook(std::function<void()> hook) = 0;
 };

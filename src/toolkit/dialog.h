@@ -50,6 +50,10 @@ public:
     // Adds the icon resource `name` to the window's icons (call once for the
     // large and once for the small one). Unknown names are ignored.
     virtual void addIcon(std::string_view name) {}
+    // A new custom-drawn child numbered `id` at `rect` (client pixels), with
+    // a vertical scroll bar; it lives as long as the dialog. Null when the
+    // number is taken or the toolkit makes no such child.
+    virtual CustomControl* createCustomControl(int id, const RECT& rect) { return nullptr; }
 
     // Posted messages reach the handler after the current handler returns;
     // sent ones now.

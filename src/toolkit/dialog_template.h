@@ -26,6 +26,8 @@ constexpr std::uint32_t WS_BORDER = 0x00800000;
 constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 constexpr std::uint32_t WS_DISABLED = 0x08000000;
 constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+// Extended style: the sunken three-dimensional frame.
+constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 
 struct FontSpec {
     std::string face;   // empty: the dialog's font
@@ -44,6 +46,7 @@ struct ControlTemplate {
     FontSpec font;
     COLORREF textColor = 0xFFFFFFFF;        // 0xFFFFFFFF: the system's
     COLORREF backgroundColor = 0xFFFFFFFF;  // 0xFFFFFFFF: the system's
+    std::uint32_t exStyle = 0;              // WS_EX_ bits
 };
 
 struct DialogTemplate {

@@ -37,7 +37,40 @@ constexpr PunctuationKey kPunctuation[] = {
 };
 constexpr char kShiftedDigits[] = ")!@#$%^&*(";
 constexpr int kShift = 0x100;
+constexpr char kEnye = '\xF1', kCapitalEnye = '\xD1';  // ñ Ñ in Windows-1252
+
+// Scan codes of the letters A..Z and of the keys that are not letters.
+constexpr unsigned char kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+struct KeyScan {
+    int vk;
+    int scan;
+};
+constexpr KeyScan kKeyScans[] = {
+    {VK_ESCAPE, 0x01},    {VK_OEM_MINUS, 0x0C}, {VK_OEM_PLUS, 0x0D},  {VK_BACK, 0x0E},     {VK_TAB, 0x0F},
+    {VK_OEM_4, 0x1A},     {VK_OEM_6, 0x1B},     {VK_RETURN, 0x1C},    {VK_CONTROL, 0x1D},  {VK_OEM_1, 0x27},
+    {VK_OEM_7, 0x28},     {VK_OEM_3, 0x29},     {VK_SHIFT, 0x2A},     {VK_OEM_5, 0x2B},    {VK_OEM_COMMA, 0x33},
+    {VK_OEM_PERIOD, 0x34}, {VK_OEM_2, 0x35},    {VK_MULTIPLY, 0x37},  {VK_MENU, 0x38},     {VK_SPACE, 0x39},
+    {VK_SUBTRACT, 0x4A},  {VK_ADD, 0x4E},       {VK_DECIMAL, 0x53},   {VK_OEM_102, 0x56},  {VK_F12, 0x58},
+    {VK_F12 - 1, 0x57},   {VK_HOME, 0x47},      {VK_UP, 0x48},        {VK_PRIOR, 0x49},    {VK_LEFT, 0x4B},
+    {VK_RIGHT, 0x4D},     {VK_END, 0x4F},       {VK_DOWN, 0x50},      {VK_NEXT, 0x51},     {VK_INSERT, 0x52},
+    {VK_DELETE, 0x53},    {VK_DIVIDE, 0x35},
+};
+constexpr unsigned char kNumpadScan[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
 }  // namespace
+
+int scanCode(int vk) {
+    if (vk >= 'A' && vk <= 'Z') return kLetterScan[vk - 'A'];
+    if (vk >= '1' && vk <= '9') return vk - '1' + 0x02;
+    if (vk == '0') return 0x0B;
+    if (vk >= VK_F1 && vk <= VK_F1 + 9) return 0x3B + (vk - VK_F1);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return kNumpadScan[vk - VK_NUMPAD0];
+    for (const KeyScan& k : kKeyScans) {
+        if (k.vk == vk) return k.scan;
+    }
+    return 0;
+}
 
 int vkKeyScan(char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
@@ -49,6 +82,8 @@ int vkKeyScan(char c) {
     case '\t': return VK_TAB;
     case '\r': return VK_RETURN;
     case 27: return VK_ESCAPE;
+    case kEnye: return VK_OEM_102;
+    case kCapitalEnye: return kShift | VK_OEM_102;
     default: break;
     }
     for (int d = 0; d < 10; ++d) {
@@ -76,6 +111,7 @@ char keyToChar(int vk, bool shift) {
     case VK_SUBTRACT: return '-';
     case VK_DECIMAL: return '.';
     case VK_DIVIDE: return '/';
+    case VK_OEM_102: return shift ? kCapitalEnye : kEnye;
     default: break;
     }
     for (const PunctuationKey& k : kPunctuation) {

@@ -60,6 +60,12 @@ int vkKeyScan(char c);
 // The character a key types with or without Shift (the message loop's
 // translation of a WM_KEYDOWN into a WM_CHAR); 0 when it types none.
 char keyToChar(int virtualKey, bool shift);
+// The keyboard is a US one with the Spanish letter ñ on the extra key
+// beside the left Shift (VK_OEM_102), so that every character the users'
+// keyboards type directly has a key here.
+// MapVirtualKey(MAPVK_VK_TO_VSC): the set-1 scan code of a key; 0 for a key
+// this keyboard does not have.
+int scanCode(int virtualKey);
 
 // The process's toolkit: the Qt one in the program, the in-memory one in tests.
 Toolkit& toolkit();

@@ -121,6 +121,7 @@ constexpr int VK_OEM_4 = 0xDB;       // [{
 constexpr int VK_OEM_5 = 0xDC;       // \|
 constexpr int VK_OEM_6 = 0xDD;       // ]}
 constexpr int VK_OEM_7 = 0xDE;       // '"
+constexpr int VK_OEM_102 = 0xE2;     // the key beside the left Shift: ñ Ñ here
 
 // Mouse key-state flags (wParam of mouse messages).
 constexpr std::uint32_t MK_LBUTTON = 0x0001;
@@ -202,6 +203,8 @@ constexpr int SM_CYDLGFRAME = 8;
 constexpr int SM_CYMENU = 15;
 constexpr int SM_CXFULLSCREEN = 16;
 constexpr int SM_CYFULLSCREEN = 17;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXSIZE = 30;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 

@@ -115,5 +115,17 @@ TEST_F(EntryLine, LongTextsAreAcceptedAndCountAsNoAmount) {
     EXPECT_TRUE(tapeRows().empty());
 }
 
+TEST(EntryLineArrivingText, AnAmountIsTakenAnythingElseRefused) {
+    const struct {
+        const char* text;
+        std::optional<std::string> taken;
+    } cases[] = {
+        {"", ""},           {"125", "125"},       {"12.5", "12,5"},    {"-3,75", "-3,75"},
+        {",5", ",5"},       {"1.234,5", std::nullopt}, {"7+1", std::nullopt}, {"3-", std::nullopt},
+        {"12 ", std::nullopt}, {"x9", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OsleCalculadora::amountText(c.text), c.taken) << c.text;
+}
+
 }  // namespace
 }  // namespace zaro::calc::testing

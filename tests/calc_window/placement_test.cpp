@@ -68,6 +68,9 @@ TEST_F(TargetControl, WindowOpensBesideTheTargetOnTallScreensAndTakesItsText) {
         toolkit_.metrics[tk::SM_CXSCREEN] = c.screenWidth;
         toolkit_.metrics[tk::SM_CYSCREEN] = c.screenHeight;
         layout::setVideo(std::make_unique<layout::DatosVideo>(folder_ / "video"));
+        // The window reads the screen through VIDEO, which read it at its creation.
+        toolkit_.metrics[tk::SM_CXSCREEN] = 5000;
+        toolkit_.metrics[tk::SM_CYSCREEN] = c.screenHeight > 760 ? 600 : 900;
 
         auto callerWindow = toolkit_.createDialog(caller_, callerLogic_);
         callerWindow->show();

@@ -198,6 +198,15 @@ TEST_F(GridBuffer, RefreshModesRereadWhatChanged) {
     EXPECT_EQ(grid->filasLeidas(), 10);
 }
 
+TEST_F(GridBuffer, RefrescaCRowBeyondTheRowsReadRefreshesAroundTheSource) {
+    tenRows(5);  // five rows read, room for ten
+    grid->setFilaActual(8);
+    source->goTo(3);
+    grid->refrescaCRow();
+    EXPECT_EQ(grid->filaActual(), 3) << "the highlight goes to the source's record";
+    EXPECT_EQ(grid->filasLeidas(), 5);
+}
+
 TEST_F(GridBuffer, UpdateRecKeepsTheCurrentRowsPosition) {
     tenRows(30);
     grid->setFilaActual(4);

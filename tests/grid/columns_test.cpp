@@ -1,7 +1,9 @@
 // Columns, configuration and sizing.
 #include <gtest/gtest.h>
 
+#include "../support/temp_folder.h"
 #include "grid_fixture.h"
+#include "layout/datos_video.h"
 
 namespace zaro::grid::testing {
 namespace {
@@ -160,6 +162,31 @@ TEST_F(GridColumns, ColumnsNamingMissingFieldsAreLeftOut) {
     make(3, 300, 198, {{1, 100}, {9, 100}, {0, 50}, {2, 80}});
     EXPECT_EQ(grid->aColumnasN(), (std::vector<int>{1, 2}));
     paint();
+}
+
+// The layout store keeps a grid's columns, its rows and its ten-character
+// width, reading them from the grid itself; the grid takes the scroll bar's
+// width from the store's metrics.
+TEST_F(GridColumns, TheLayoutStoreReadsARealGridAndTheGridReadsTheStore) {
+    testsupport::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    toolkit.metrics[tk::SM_CXVSCROLL] = 21;
+    layout::setVideo(std::make_unique<layout::DatosVideo>(folder / "video"));
+    toolkit.metrics[tk::SM_CXVSCROLL] = 17;  // after the store has read it
+    make(3, 400, 198, {{2, 134}, {1, 24}});
+    EXPECT_EQ(grid->anchura(), 158 + 2 + 21);
+
+    layout::DatosVideo& store = *layout::video();
+    store.pushSecuencia("7");
+    store.agregaGrid(*dialog, *grid);
+    ASSERT_EQ(store.registros().size(), 1u);
+    EXPECT_EQ(store.registros()[0].numRegs, grid->rowCount());
+    const int tenChars = grid->tam10X();
+    ASSERT_GT(tenChars, 0);
+    const std::string numero = "NUMERO\xB7" + std::to_string(1340 / tenChars) + "." + std::to_string(1340 % tenChars);
+    const std::string texto = "TEXTO\xB7" + std::to_string(240 / tenChars) + "." + std::to_string(240 % tenChars);
+    EXPECT_EQ(store.registros()[0].campos, numero + "\r\n" + texto + "\r\n");
+    layout::setVideo(nullptr);
 }
 
 }  // namespace

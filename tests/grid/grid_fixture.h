@@ -36,7 +36,10 @@ public:
              std::to_string(source ? source->recNo() : 0));
         return colors ? colors(current) : RowColors{};
     }
-    bool gridCambiaOrden(util::Symbol grid, util::Symbol field) override { return note("CambiaOrden " + field.name()); }
+    std::optional<bool> gridCambiaOrden(util::Symbol grid, util::Symbol field) override {
+        note("CambiaOrden " + field.name());
+        return cambiaOrdenAnswer;
+    }
     util::Value columna(util::Symbol field) override {
         ++columnaCalls;
         return util::Value("owner " + field.name());
@@ -48,6 +51,7 @@ public:
         return true;
     }
     std::vector<std::string> calls;
+    bool cambiaOrdenAnswer = true;
     std::function<RowColors(bool)> colors;
     VectorSource* source = nullptr;
     int columnaCalls = 0;

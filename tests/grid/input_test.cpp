@@ -304,6 +304,28 @@ TEST_F(GridInput, DoubleClicksGoToTheOwner) {
     control->doubleClick(1, POINT{50, 17});  // y + 1 = 18 is not above the header's edge: row 1
     control->doubleClick(2, POINT{50, 40});  // the right button: nothing
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"CambiaOrden NUMERO", "DobleClick"}));
+
+    // An owner that answers false is still followed by the full refresh.
+    paint();
+    owner.cambiaOrdenAnswer = false;
+    const int before = source->fieldGets;
+    control->doubleClick(1, POINT{50, 5});
+    EXPECT_GT(source->fieldGets, before);
+}
+
+TEST_F(GridInput, InitCanMakeTheGridAsANewChildWindow) {
+    auto made = JGride::create(*dialog, 900, tk::RECT{10, 20, 310, 218}, owner, util::Symbol("LISTA"));
+    ASSERT_NE(made, nullptr);
+    auto* child = dynamic_cast<HeadlessCustomControl*>(dialog->control(900));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->rect(), (tk::RECT{10, 20, 310, 218}));
+    EXPECT_TRUE(child->scrollBarVisible());
+    VectorSource rows = VectorSource::numbered(30);
+    made->setup(&rows, numberedFields(), {{1, 100}, {2, 100}});
+    made->setupSize();
+    EXPECT_EQ(made->rowCount(), 10);  // (198 - 18) / 18
+    EXPECT_EQ(JGride::create(*dialog, 900, tk::RECT{0, 0, 50, 50}, owner, util::Symbol("OTRA")), nullptr);
+    made.reset();
 }
 
 // An owner with none of the optional callbacks.
@@ -432,7 +454,7 @@ public:
     std::vector<Message> messages;
 };
 
-TEST_F(GridTest, SendKeyPostsTheKeyThatTypesTheCharacter) {
+TEST_F(GridTest, SendKeyPostsTheKeyThatTypesTheCharacterWithItsScanCode) {
     auto c = std::make_unique<HeadlessCustomControl>(*dialog, 300, tk::RECT{0, 0, 50, 20});
     MessageLog log;
     c->setHandler(&log);
@@ -440,9 +462,11 @@ TEST_F(GridTest, SendKeyPostsTheKeyThatTypesTheCharacter) {
         char ch;
         bool typed;
         std::uint64_t key;
+        std::int64_t scan;
     };
-    for (const Case k : {Case{'a', true, 'A'}, Case{'A', true, 'A'}, Case{'7', true, '7'}, Case{' ', true, tk::VK_SPACE},
-                         Case{static_cast<char>(0xF1), false, 0}}) {
+    for (const Case k : {Case{'a', true, 'A', 0x1E}, Case{'A', true, 'A', 0x1E}, Case{'7', true, '7', 0x08},
+                         Case{' ', true, tk::VK_SPACE, 0x39}, Case{'\xF1', true, tk::VK_OEM_102, 0x56},
+                         Case{'\xE1', false, 0, 0}}) {
         log.messages.clear();
         EXPECT_EQ(sendKey(*c, k.ch), k.typed) << k.ch;
         EXPECT_TRUE(log.messages.empty());  // posted, not sent
@@ -454,10 +478,32 @@ TEST_F(GridTest, SendKeyPostsTheKeyThatTypesTheCharacter) {
         ASSERT_EQ(log.messages.size(), 2u);
         EXPECT_EQ(log.messages[0].msg, tk::WM_KEYDOWN);
         EXPECT_EQ(log.messages[0].wParam, k.key);
-        EXPECT_EQ(log.messages[0].lParam, 1);
+        EXPECT_EQ(log.messages[0].lParam, (k.scan << 16) + 1);
         EXPECT_EQ(log.messages[1].msg, tk::WM_KEYUP);
-        EXPECT_EQ(log.messages[1].lParam, 0xC0000001LL);
+        EXPECT_EQ(log.messages[1].lParam, (k.scan << 16) + 0xC0000001LL);
     }
+}
+
+TEST_F(GridTest, SysRefreshMsgHandlesOnlyThatWindowsMessagesUpToWmUser) {
+    auto editor = std::make_unique<HeadlessCustomControl>(*dialog, 300, tk::RECT{0, 0, 50, 20});
+    auto other = std::make_unique<HeadlessCustomControl>(*dialog, 301, tk::RECT{0, 0, 50, 20});
+    MessageLog editorLog, otherLog;
+    editor->setHandler(&editorLog);
+    other->setHandler(&otherLog);
+    other->postMessage(Message{tk::WM_CHAR, 'x', 0});
+    editor->postMessage(Message{tk::WM_USER + 222, 1, 0});
+    editor->postMessage(Message{tk::WM_KEYDOWN, 'A', 1});
+    editor->postMessage(Message{tk::WM_USER, 0, 0});
+    EXPECT_FALSE(sysRefreshMsg(*editor));
+    ASSERT_EQ(editorLog.messages.size(), 2u);
+    EXPECT_EQ(editorLog.messages[0].msg, tk::WM_KEYDOWN);
+    EXPECT_EQ(editorLog.messages[1].msg, tk::WM_USER);
+    EXPECT_TRUE(otherLog.messages.empty());
+    // The rest keeps its turn.
+    tk::headless::postQueue().drain();
+    ASSERT_EQ(otherLog.messages.size(), 1u);
+    ASSERT_EQ(editorLog.messages.size(), 3u);
+    EXPECT_EQ(editorLog.messages[2].msg, tk::WM_USER + 222);
 }
 
 }  // namespace

@@ -64,13 +64,16 @@ void HeadlessEdit::typeText(std::string_view text) {
 }
 
 void HeadlessEdit::postMessage(const Message& m) {
-    postQueue().post(alive_, [this, m] {
-        const auto consumed = deliver(m);
-        if (m.msg != WM_KEYDOWN || consumed) return;
-        if (const char c = keyToChar(static_cast<int>(m.wParam), false)) {
-            postMessage(Message{WM_CHAR, static_cast<unsigned char>(c), 0});
-        }
-    });
+    postQueue().post(
+        alive_,
+        [this, m] {
+            const auto consumed = deliver(m);
+            if (m.msg != WM_KEYDOWN || consumed) return;
+            if (const char c = keyToChar(static_cast<int>(m.wParam), false)) {
+                postMessage(Message{WM_CHAR, static_cast<unsigned char>(c), 0});
+            }
+        },
+        m.msg);
 }
 
 void HeadlessEdit::setFocus() {
@@ -87,6 +90,8 @@ void HeadlessEdit::loseFocus() {
 void HeadlessEdit::rightClick() { deliver(Message{WM_RBUTTONDOWN, MK_RBUTTON, 0}); }
 
 void HeadlessEdit::doubleClick() { deliver(Message{WM_LBUTTONDBLCLK, MK_LBUTTON, 0}); }
+
+void HeadlessEdit::deliverPosted(std::uint32_t lastMessage) { postQueue().deliverTo(alive_, lastMessage); }
 
 void HeadlessEdit::paint() {
     if (painted_) painted_();

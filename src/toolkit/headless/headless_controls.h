@@ -73,6 +73,7 @@ public:
     // Shift) unless the WM_KEYDOWN was consumed.
     std::int64_t sendMessage(const Message& message) override { return deliver(message).value_or(0); }
     void postMessage(const Message& message) override;
+    void deliverPosted(std::uint32_t lastMessage) override;
 
     // A key press as Windows delivers it: WM_GETDLGCODE, WM_KEYDOWN, then
     // WM_CHAR with `ch` unless consumed. Returns false when the dialog gets

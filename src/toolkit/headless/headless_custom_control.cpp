@@ -107,9 +107,11 @@ void HeadlessCustomControl::pressKey(int virtualKey, char ch) {
 }
 
 void HeadlessCustomControl::postMessage(const Message& message) {
-    postQueue().post(alive_, [this, message] { send(message); });
+    postQueue().post(alive_, [this, message] { send(message); }, message.msg);
 }
 
 void HeadlessCustomControl::typeChar(char ch) { send(Message{WM_CHAR, static_cast<unsigned char>(ch), 0}); }
+
+void HeadlessCustomControl::deliverPosted(std::uint32_t lastMessage) { postQueue().deliverTo(alive_, lastMessage); }
 
 }  // namespace zaro::tk::headless

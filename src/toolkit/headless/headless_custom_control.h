@@ -35,6 +35,7 @@ public:
     // process's post queue.
     std::int64_t sendMessage(const Message& message) override { return send(message).value_or(0); }
     void postMessage(const Message& message) override;
+    void deliverPosted(std::uint32_t lastMessage) override;
 
     // Test drivers.
     // Paints what is invalid (nothing when nothing is): the handler's onPaint

@@ -1,5 +1,6 @@
 #include "toolkit/headless/headless_dialog.h"
 
+#include "toolkit/headless/headless_custom_control.h"
 #include "toolkit/headless/post_queue.h"
 
 namespace zaro::tk::headless {
@@ -34,6 +35,15 @@ Control* HeadlessDialog::control(int id) {
 void HeadlessDialog::addControl(std::unique_ptr<Control> c) {
     const int id = c->id();
     controls_[id] = std::move(c);
+}
+
+CustomControl* HeadlessDialog::createCustomControl(int id, const RECT& rect) {
+    if (controls_.count(id)) return nullptr;
+    auto control = std::make_unique<HeadlessCustomControl>(*this, id, rect);
+    control->showScrollBar(true);
+    CustomControl* made = control.get();
+    controls_[id] = std::move(control);
+    return made;
 }
 
 void HeadlessDialog::show() {

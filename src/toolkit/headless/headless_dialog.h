@@ -29,6 +29,7 @@ public:
     DialogUnits dialogUnits() const override { return DialogUnits{}; }
     void setBackgroundColor(COLORREF color) override { backgroundColor_ = color; }
     void addIcon(std::string_view name) override { icons_.emplace_back(name); }
+    CustomControl* createCustomControl(int id, const RECT& rect) override;
     void postMessage(const Message& message) override;
     std::int64_t sendMessage(const Message& message) override;
 

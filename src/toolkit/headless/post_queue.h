@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,10 +13,18 @@ namespace zaro::tk::headless {
 
 class PostQueue {
 public:
-    void post(std::weak_ptr<const void> target, std::function<void()> delivery);
+    // `message` is the message's number, for deliverTo.
+    void post(std::weak_ptr<const void> target, std::function<void()> delivery,
+              std::uint32_t message = kAnyMessage);
     // Delivers entries in order, including those posted while draining;
     // returns how many were delivered.
     int drain();
+    // Delivers in order the entries of `target` whose message number is at
+    // most `lastMessage`, including those posted while delivering; the
+    // others keep their places. Returns how many were delivered.
+    int deliverTo(const std::shared_ptr<const void>& target, std::uint32_t lastMessage);
+
+    static constexpr std::uint32_t kAnyMessage = 0xFFFFFFFF;
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
@@ -24,6 +33,7 @@ private:
     struct Entry {
         std::weak_ptr<const void> target;
         std::function<void()> delivery;
+        std::uint32_t message = kAnyMessage;
     };
     std::deque<Entry> entries_;
 };

@@ -1,8 +1,12 @@
 #include "toolkit/qt/qt_controls.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QValidator>
+#include <algorithm>
+#include <limits>
 #include <QMetaObject>
 #include <QPalette>
 
@@ -26,6 +30,39 @@ constexpr const char* kFlatButtonStyle =
     "QPushButton:pressed { background: palette(mid); }"
     "QPushButton:focus { border: 1px dotted palette(shadow); }"
     "QPushButton:disabled { color: palette(mid); }";
+
+// The edit's upper-case style and text check, on every change of its text.
+class EditValidator : public QValidator {
+public:
+    explicit EditValidator(EditWidget* edit) : QValidator(edit), edit_(edit) {}
+
+    State validate(QString& input, int&) const override {
+        if (edit_->upperCase) {
+            // What arrives is turned to upper case; text already there stays
+            // as it is, as in an edit whose style changed after it was filled.
+            const qsizetype shorter = std::min(previous_.size(), input.size());
+            qsizetype head = 0, tail = 0;
+            while (head < shorter && previous_[head] == input[head]) ++head;
+            while (tail < shorter - head && previous_[previous_.size() - 1 - tail] == input[input.size() - 1 - tail])
+                ++tail;
+            const QString arrived = input.mid(head, input.size() - head - tail);
+            const QString upper = toQString(util::upper(toAnsi(arrived)));
+            if (upper != arrived) input = input.left(head) + upper + input.right(tail);
+        }
+        if (edit_->textCheck) {
+            const std::string text = toAnsi(input);
+            const std::optional<std::string> answer = edit_->textCheck(text);
+            if (!answer) return Invalid;
+            if (*answer != text) input = toQString(*answer);
+        }
+        previous_ = input;
+        return Acceptable;
+    }
+
+private:
+    EditWidget* edit_;
+    mutable QString previous_;  // the text last accepted
+};
 
 Qt::FocusPolicy focusPolicyOf(const ControlTemplate& t) {
     return (t.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
@@ -63,6 +100,29 @@ bool handleKeyPress(QEvent* e, const Deliver& deliver, std::int64_t ownCode, Dia
 
 void postCall(QObject* context, std::function<void()> call) {
     QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+}
+
+void PostedMessages::post(const Message& m) {
+    queue_.push_back(m);
+    postCall(context_, [this] { deliverNext(); });
+}
+
+void PostedMessages::deliverNext() {
+    if (queue_.empty()) return;  // taken already by deliverUpTo
+    const Message m = queue_.front();
+    queue_.pop_front();
+    deliver_(m);
+}
+
+void PostedMessages::deliverUpTo(std::uint32_t lastMessage) {
+    for (;;) {
+        const auto it = std::find_if(queue_.begin(), queue_.end(),
+                                     [lastMessage](const Message& m) { return m.msg <= lastMessage; });
+        if (it == queue_.end()) return;
+        const Message m = *it;
+        queue_.erase(it);
+        deliver_(m);
+    }
 }
 
 template <class Base>
@@ -174,6 +234,36 @@ void QtGroupBox::setText(std::string_view text) { static_cast<QGroupBox*>(widget
 
 // --- Edit
 
+EditWidget::EditWidget(QWidget* parent, DialogKeys& keys)
+    : QLineEdit(parent),
+      posted(this,
+             [this](const Message& m) {
+                 const auto consumed = deliver(m);
+                 if (m.msg != WM_KEYDOWN || consumed) return;
+                 // The character of the key, with the Shift state of this moment.
+                 if (const char c = keyToChar(static_cast<int>(m.wParam), shiftHeld())) {
+                     posted.post(Message{WM_CHAR, static_cast<unsigned char>(c), 1});
+                 }
+             }),
+      keys_(keys) {
+    setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
+    setValidator(new EditValidator(this));
+}
+
+void EditWidget::focusOutEvent(QFocusEvent* e) {
+    deliver(Message{WM_KILLFOCUS, 0, 0});
+    // A Windows edit keeps its selection when it loses the focus.
+    const int start = selectionStart(), length = static_cast<int>(selectedText().size());
+    const bool caretAtStart = length > 0 && cursorPosition() == start;
+    QLineEdit::focusOutEvent(e);
+    if (length > 0 && !hasSelectedText()) {
+        if (caretAtStart)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
+}
+
 std::optional<std::int64_t> EditWidget::deliver(const Message& m) {
     if (filter) {
         if (auto answer = filter(m)) return answer;
@@ -191,11 +281,6 @@ std::optional<std::int64_t> EditWidget::deliver(const Message& m) {
 void EditWidget::focusInEvent(QFocusEvent* e) {
     deliver(Message{WM_SETFOCUS, 0, 0});
     QLineEdit::focusInEvent(e);
-}
-
-void EditWidget::focusOutEvent(QFocusEvent* e) {
-    deliver(Message{WM_KILLFOCUS, 0, 0});
-    QLineEdit::focusOutEvent(e);
 }
 
 void EditWidget::mousePressEvent(QMouseEvent* e) {
@@ -282,7 +367,7 @@ QtEdit::QtEdit(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, cons
     edit_ = static_cast<EditWidget*>(widget_);
     edit_->setFocusPolicy(focusPolicyOf(t));
     edit_->setAlignment((t.style & ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    edit_->setFrame((t.style & WS_BORDER) != 0);
+    edit_->setFrame((t.style & WS_BORDER) != 0 || (t.exStyle & WS_EX_CLIENTEDGE) != 0);
     edit_->upperCase = (t.style & ES_UPPERCASE) != 0;
     setText(t.caption);
 }
@@ -309,19 +394,6 @@ void QtEdit::setSelection(int start, int end) {
     } else {
         edit_->setSelection(start, end - start);  // the caret ends at `end`
     }
-}
-
-void QtEdit::postMessage(const Message& message) {
-    EditWidget* edit = edit_;
-    postCall(edit, [edit, message] {
-        const auto consumed = edit->deliver(message);
-        if (message.msg != WM_KEYDOWN || consumed) return;
-        // The message loop's translation: the key's character, with the
-        // Shift state of this moment.
-        if (const char c = keyToChar(static_cast<int>(message.wParam), shiftHeld())) {
-            postCall(edit, [edit, c] { edit->deliver(Message{WM_CHAR, static_cast<unsigned char>(c), 1}); });
-        }
-    });
 }
 
 // --- Combo box

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -47,6 +48,24 @@ bool handleKeyPress(QEvent* e, const Deliver& deliver, std::int64_t ownCode, Dia
 // Queues `call` on `context`'s thread: it runs after the current handler
 // returns, and not at all when `context` is gone by then.
 void postCall(QObject* context, std::function<void()> call);
+
+// The messages posted to one control, in order. Each waits for a turn of
+// the event loop, unless deliverUpTo takes it first.
+class PostedMessages {
+public:
+    using Delivery = std::function<void(const Message&)>;
+    // `context` owns this queue; `deliver` hands a message to the control.
+    PostedMessages(QObject* context, Delivery deliver) : context_(context), deliver_(std::move(deliver)) {}
+    void post(const Message& m);
+    void deliverUpTo(std::uint32_t lastMessage);
+
+private:
+    void deliverNext();
+
+    QObject* context_;
+    Delivery deliver_;
+    std::deque<Message> queue_;
+};
 
 // The Control operations common to every Qt control.
 template <class Base>
@@ -114,16 +133,22 @@ public:
 };
 
 // The edit's widget keeps the edit's state, so that it never points back to
-// a wrapper that may be gone.
+// a wrapper that may be gone. Every change of its text, however it comes
+// (typed, pasted, dropped, middle-clicked, set), passes its validator, which
+// applies the upper-case style and the text check.
 class EditWidget : public QLineEdit {
 public:
-    EditWidget(QWidget* parent, DialogKeys& keys) : QLineEdit(parent), keys_(keys) {}
+    EditWidget(QWidget* parent, DialogKeys& keys);
 
     // Through the filter, then the edit's own handling.
     std::optional<std::int64_t> deliver(const Message& m);
     void insertCharacter(char c);  // the edit's WM_CHAR: replaces the selection, overwrite, upper case
+    // A posted message: delivered, and a WM_KEYDOWN that was not consumed
+    // followed by the character its key types (the message loop's translation).
+    PostedMessages posted;
 
     MessageFilter filter;
+    TextCheck textCheck;
     std::function<void()> paintedHook;
     bool overwrite = false;
     bool upperCase = false;
@@ -133,7 +158,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     // Focus changes, the right button and the double click go through the
     // filter first (WM_SETFOCUS, WM_KILLFOCUS, WM_RBUTTONDOWN,
-    // WM_LBUTTONDBLCLK); a consumed right button opens no context menu.
+    // WM_LBUTTONDBLCLK); a consumed right button opens no context menu. A
+    // Windows edit keeps its selection when it loses the focus.
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -158,9 +184,11 @@ public:
     bool overwrite() const override { return edit_->overwrite; }
     void setUpperCase(bool on) override { edit_->upperCase = on; }
     void setMessageFilter(MessageFilter filter) override { edit_->filter = std::move(filter); }
+    void setTextCheck(TextCheck check) override { edit_->textCheck = std::move(check); }
     void setPaintedHook(std::function<void()> hook) override { edit_->paintedHook = std::move(hook); }
     std::int64_t sendMessage(const Message& message) override { return edit_->deliver(message).value_or(0); }
-    void postMessage(const Message& message) override;
+    void postMessage(const Message& message) override { edit_->posted.post(message); }
+    void deliverPosted(std::uint32_t lastMessage) override { edit_->posted.deliverUpTo(lastMessage); }
 
     EditWidget* editWidget() const { return edit_; }
 

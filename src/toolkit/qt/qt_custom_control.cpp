@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "toolkit/qt/qt_canvas.h"
 
@@ -21,7 +22,8 @@ POINT pointOf(const QMouseEvent* e) {
 }
 
 // A device context taken outside paint requests: it paints into the backing
-// image and shows the result when released.
+// image, and what it draws goes to the screen at once, as on Windows (drag
+// feedback is drawn while the context is held).
 class HeldCanvas : public QtCanvas {
 public:
     HeldCanvas(CustomSurface* surface)
@@ -37,7 +39,47 @@ public:
         }
     }
 
+    void extTextOut(int x, int y, std::uint32_t options, const RECT* rect, std::string_view text) override {
+        QtCanvas::extTextOut(x, y, options, rect, text);
+        show();
+    }
+    int drawText(std::string_view text, const RECT& rect, std::uint32_t format) override {
+        const int height = QtCanvas::drawText(text, rect, format);
+        show();
+        return height;
+    }
+    void fillRect(const RECT& rect, const Brush& brush) override {
+        QtCanvas::fillRect(rect, brush);
+        show();
+    }
+    void frameRect(const RECT& rect, const Brush& brush) override {
+        QtCanvas::frameRect(rect, brush);
+        show();
+    }
+    void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) override {
+        QtCanvas::roundRect(left, top, right, bottom, ellipseWidth, ellipseHeight);
+        show();
+    }
+    void lineTo(int x, int y) override {
+        QtCanvas::lineTo(x, y);
+        show();
+    }
+    void patBlt(int x, int y, int width, int height, std::uint32_t rop) override {
+        QtCanvas::patBlt(x, y, width, height, rop);
+        show();
+    }
+    void drawFrameControl(const RECT& rect, std::uint32_t type, std::uint32_t state) override {
+        QtCanvas::drawFrameControl(rect, type, state);
+        show();
+    }
+
 private:
+    // The surface repaints from the backing image at the next turn of the
+    // event loop, while this canvas may still be held.
+    void show() {
+        if (surface_) surface_->update();
+    }
+
     QPointer<CustomSurface> surface_;
 };
 
@@ -45,7 +87,8 @@ private:
 
 // --- Surface
 
-CustomSurface::CustomSurface(QWidget* parent, DialogKeys& keys) : QWidget(parent), keys_(keys) {
+CustomSurface::CustomSurface(QWidget* parent, DialogKeys& keys)
+    : QWidget(parent), keys_(keys), posted_(this, [this](const Message& m) { deliver(m); }) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -125,7 +168,14 @@ void CustomSurface::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CustomSurface::wheelEvent(QWheelEvent* e) {
-    const int delta = e->angleDelta().y();
+    // Only a vertical turn is a WM_MOUSEWHEEL: a sideways swipe or tilt, or
+    // an event that moves nothing, is left to the parent.
+    const QPoint angle = e->angleDelta();
+    if (angle.y() == 0 || std::abs(angle.x()) > std::abs(angle.y())) {
+        e->ignore();
+        return;
+    }
+    const int delta = angle.y();
     const QPoint at = e->globalPosition().toPoint();
     const std::uint64_t wParam = (static_cast<std::uint64_t>(static_cast<std::uint16_t>(delta)) << 16) |
                                  mouseKeys(e->buttons(), e->modifiers());
@@ -219,7 +269,7 @@ QtCustomControl::QtCustomControl(const ControlTemplate& t, QWidget* parent, Dial
       text_(t.caption) {
     frame_ = static_cast<CustomFrame*>(widget_);
     focusTarget_ = frame_->surface();
-    frame_->surface()->setFocusPolicy((t.style & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
+    frame_->surface()->setFocusPolicy((t.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (t.style & WS_VSCROLL) frame_->showScrollBar(true);
 }
 
@@ -250,11 +300,6 @@ std::unique_ptr<Canvas> QtCustomControl::getCanvas() { return std::make_unique<H
 
 std::int64_t QtCustomControl::sendMessage(const Message& message) {
     return frame_->surface()->deliver(message).value_or(0);
-}
-
-void QtCustomControl::postMessage(const Message& message) {
-    CustomSurface* s = frame_->surface();
-    postCall(s, [s, message] { s->deliver(message); });
 }
 
 QImage paintToImage(CustomControlHandler& handler, int width, int height, int dpi) {

@@ -21,6 +21,7 @@ public:
     void setHandler(CustomControlHandler* handler) { handler_ = handler; }
     CustomControlHandler* handler() const { return handler_; }
     std::optional<std::int64_t> deliver(const Message& m);
+    PostedMessages& posted() { return posted_; }
     void invalidate(const QRect& r);
     void invalidateAll() { invalidate(rect()); }
     // Paints what is invalid into the backing image, now.
@@ -45,6 +46,7 @@ protected:
 private:
     DialogKeys& keys_;
     CustomControlHandler* handler_ = nullptr;
+    PostedMessages posted_;
     QImage backing_;
     QRegion invalid_;
     QPainter* external_ = nullptr;
@@ -97,7 +99,8 @@ public:
     void setScrollPos(int pos) override { frame_->setScrollPos(pos); }
     int scrollPos() const override { return frame_->scrollPos(); }
     std::int64_t sendMessage(const Message& message) override;
-    void postMessage(const Message& message) override;
+    void postMessage(const Message& message) override { frame_->surface()->posted().post(message); }
+    void deliverPosted(std::uint32_t lastMessage) override { frame_->surface()->posted().deliverUpTo(lastMessage); }
 
     CustomFrame* frame() const { return frame_; }
 

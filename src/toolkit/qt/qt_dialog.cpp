@@ -98,6 +98,7 @@ void QtDialog::initialise() {
 }
 
 void QtDialog::show() {
+    ended_ = false;
     initialise();
     widget_->show();
 }
@@ -135,13 +136,29 @@ void QtDialog::setBackgroundColor(COLORREF color) {
 }
 
 void QtDialog::addIcon(std::string_view name) {
-    if (iconFolder_.empty()) return;
-    const QString file = QDir(QString::fromStdString(iconFolder_)).filePath(toQString(name).toLower() + ".png");
-    const QPixmap image(file);
+    // From the icon folder when there is one, else from the program's own
+    // resources (":/icons/").
+    const QString folder = iconFolder_.empty() ? QStringLiteral(":/icons") : QString::fromStdString(iconFolder_);
+    const QPixmap image(QDir(folder).filePath(toQString(name).toLower() + ".png"));
     if (image.isNull()) return;
-    QIcon icon = widget_->windowIcon();
+    // The window's own icon (not the application's) gains this size.
+    QIcon icon = widget_->testAttribute(Qt::WA_SetWindowIcon) ? widget_->windowIcon() : QIcon();
     icon.addPixmap(image);
     widget_->setWindowIcon(icon);
+}
+
+CustomControl* QtDialog::createCustomControl(int id, const RECT& rect) {
+    if (controls_.count(id)) return nullptr;
+    ControlTemplate t;
+    t.id = id;
+    t.kind = ControlKind::Custom;
+    t.style = WS_VISIBLE | WS_VSCROLL;
+    auto control = std::make_unique<QtCustomControl>(t, widget_.get(), *this, widget_->font());
+    control->setRect(rect);
+    control->widget()->show();
+    CustomControl* made = control.get();
+    controls_[id] = std::move(control);
+    return made;
 }
 
 void QtDialog::postMessage(const Message& message) {
@@ -157,6 +174,9 @@ std::int64_t QtDialog::sendMessage(const Message& message) {
 }
 
 void QtDialog::closeRequest() {
+    // A key that ended the dialog and then reaches it (Esc passed on by the
+    // control that closed it) closes nothing more.
+    if (ended_) return;
     if (handler_.onClose()) end(IDCANCEL);
 }
 

@@ -46,6 +46,7 @@ public:
     DialogUnits dialogUnits() const override { return units_; }
     void setBackgroundColor(COLORREF color) override;
     void addIcon(std::string_view name) override;
+    CustomControl* createCustomControl(int id, const RECT& rect) override;
     void postMessage(const Message& message) override;
     std::int64_t sendMessage(const Message& message) override;
 

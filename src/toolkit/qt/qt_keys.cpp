@@ -32,6 +32,7 @@ constexpr KeyPair kPunctuation[] = {
     {Qt::Key_BraceLeft, VK_OEM_4},   {Qt::Key_Backslash, VK_OEM_5},     {Qt::Key_Bar, VK_OEM_5},
     {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6},   {Qt::Key_Apostrophe, VK_OEM_7},
     {Qt::Key_QuoteDbl, VK_OEM_7},    {Qt::Key_Asterisk, '8'},           {Qt::Key_Percent, '5'},
+    {Qt::Key_Ntilde, VK_OEM_102},
 };
 
 int keypadKey(int key) {

@@ -112,7 +112,12 @@ int QtToolkit::systemMetric(int index) const {
     case SM_CXSCREEN: return all.width();
     case SM_CYSCREEN: return all.height();
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL: return style->pixelMetric(QStyle::PM_ScrollBarExtent);  // square arrows
+    case SM_CXSIZE: {
+        const int button = style->pixelMetric(QStyle::PM_TitleBarButtonSize);
+        return button > 0 ? button : caption;
+    }
     case SM_CYCAPTION: return caption;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;

@@ -2,6 +2,7 @@
 // outside paint, mouse, wheel, scroll bar, focus, capture and keys.
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -109,6 +110,35 @@ TEST_F(QtCustomControlTest, DrawingOutsidePaintWithPatInvertTwiceRestores) {
     EXPECT_EQ(shot(), before);
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(QtCustomControlTest, DrawingOnAHeldCanvasReachesTheScreenWhileItIsHeld) {
+    QApplication::processEvents();
+    PaintCounter counter(surface());
+    auto canvas = control().getCanvas();
+    canvas->selectBrush(Brush{rgb(255, 255, 255)});
+    canvas->patBlt(20, 0, 2, 169, PATINVERT);
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1) << "the band is shown before the canvas is released";
+    QWidget* window = dialog().widget();
+    const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+    if (!screen.isNull()) {
+        const QPoint at = surface()->mapTo(window, QPoint(20, 15));
+        EXPECT_EQ(screen.pixelColor(at), QColor(255 - 28, 255 - 12, 255 - 12));
+    }
+    canvas->patBlt(20, 0, 2, 169, PATINVERT);
+    canvas.reset();
+}
+
 TEST_F(QtCustomControlTest, PaintWhileACanvasIsHeldStillWorks) {
     auto canvas = control().getCanvas();
     const int before = control_.paints;
@@ -154,18 +184,31 @@ TEST_F(QtCustomControlTest, MovesWithoutAButtonAndCapture) {
     EXPECT_FALSE(control().hasMouseCapture());
 }
 
-TEST_F(QtCustomControlTest, WheelGivesWmMouseWheelWithTheDeltaInTheHighWord) {
-    for (int delta : {120, -120}) {
-        QWheelEvent wheel(QPointF(10, 10), surface()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, delta > 0 ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+TEST_F(QtCustomControlTest, OnlyAVerticalWheelTurnGivesWmMouseWheel) {
+    struct Turn {
+        QPoint angle;  // (sideways, vertical)
+        Qt::KeyboardModifiers modifiers;
+        bool message;
+    };
+    const Turn turns[] = {{QPoint(0, 120), Qt::ControlModifier, true},
+                          {QPoint(0, -120), Qt::NoModifier, true},
+                          {QPoint(120, 0), Qt::NoModifier, false},
+                          {QPoint(0, 0), Qt::NoModifier, false}};
+    for (const Turn& t : turns) {
+        control_.messages.clear();
+        QWheelEvent wheel(QPointF(10, 10), surface()->mapToGlobal(QPointF(10, 10)), QPoint(), t.angle, Qt::NoButton,
+                          t.modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(surface(), &wheel);
+        SCOPED_TRACE(std::to_string(t.angle.x()) + "," + std::to_string(t.angle.y()));
+        if (!t.message) {
+            EXPECT_TRUE(control_.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(control_.messages.size(), 1u);
+        EXPECT_EQ(control_.messages[0].msg, WM_MOUSEWHEEL);
+        EXPECT_EQ(static_cast<std::int16_t>(control_.messages[0].wParam >> 16), t.angle.y());
+        EXPECT_EQ(control_.messages[0].wParam & 0xFFFF, t.modifiers == Qt::ControlModifier ? MK_CONTROL : 0u);
     }
-    ASSERT_EQ(control_.messages.size(), 2u);
-    EXPECT_EQ(control_.messages[0].msg, WM_MOUSEWHEEL);
-    EXPECT_EQ(static_cast<std::int16_t>(control_.messages[0].wParam >> 16), 120);
-    EXPECT_EQ(control_.messages[0].wParam & 0xFFFF, MK_CONTROL);
-    EXPECT_EQ(static_cast<std::int16_t>(control_.messages[1].wParam >> 16), -120);
-    EXPECT_EQ(control_.messages[1].wParam & 0xFFFF, 0u);
 }
 
 TEST_F(QtCustomControlTest, ScrollBarReportsActionsAndMovesOnlyWhereTheProgramSaysSo) {

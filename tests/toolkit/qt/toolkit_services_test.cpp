@@ -129,6 +129,33 @@ TEST_F(QtToolkitServices, ScreenMetricsComeFromTheScreenAndStyle) {
     EXPECT_EQ(toolkit_.logPixelsY(), 96);
 }
 
+// Every metric the layout store reads when it is made has an answer.
+TEST_F(QtToolkitServices, EveryScreenMetricOfTheLayoutStoreIsAnswered) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const struct {
+        int index;
+        const char* name;
+        int low, high;
+    } metrics[] = {
+        {SM_CXSCREEN, "SM_CXSCREEN", screen.width(), screen.width()},
+        {SM_CYSCREEN, "SM_CYSCREEN", screen.height(), screen.height()},
+        {SM_CXDLGFRAME, "SM_CXDLGFRAME", 1, 10},
+        {SM_CYDLGFRAME, "SM_CYDLGFRAME", 1, 10},
+        {SM_CXFULLSCREEN, "SM_CXFULLSCREEN", 1, screen.width()},
+        {SM_CYFULLSCREEN, "SM_CYFULLSCREEN", 1, screen.height()},
+        {SM_CXVSCROLL, "SM_CXVSCROLL", bar, bar},
+        {SM_CYVSCROLL, "SM_CYVSCROLL", bar, bar},
+        {SM_CYCAPTION, "SM_CYCAPTION", 8, 100},
+        {SM_CXSIZE, "SM_CXSIZE", 8, 100},
+    };
+    for (const auto& m : metrics) {
+        const int value = toolkit_.systemMetric(m.index);
+        EXPECT_GE(value, m.low) << m.name;
+        EXPECT_LE(value, m.high) << m.name;
+    }
+}
+
 TEST_F(QtToolkitServices, WindowRectangleIsReadAndMoved) {
     RecordingHandler handler;
     auto dialog = toolkit_.createDialog(testTemplate(), handler);
