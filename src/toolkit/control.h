@@ -47,9 +47,12 @@ public:
     virtual void postMessage(const Message& message) {}
 };
 
-// Sees a control's key messages (WM_GETDLGCODE, WM_KEYDOWN, WM_CHAR) before
-// the control's own handling. An answer consumes the message (the value is
-// the message's result); an empty optional passes it on.
+// Sees a control's key messages (WM_GETDLGCODE, WM_KEYDOWN, WM_CHAR), its
+// focus changes (WM_SETFOCUS, WM_KILLFOCUS, which cannot be refused), its
+// right button and double click (WM_RBUTTONDOWN, WM_LBUTTONDBLCLK) and the
+// messages sent or posted to it, before the control's own handling. An
+// answer consumes the message (the value is the message's result); an
+// empty optional passes it on.
 using MessageFilter = std::function<std::optional<std::int64_t>(const Message&)>;
 
 class EditControl : public Control {

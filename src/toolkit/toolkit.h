@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "toolkit/child_controls.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/dialog.h"
 
@@ -32,6 +33,24 @@ public:
     // Delivers the messages posted so far, now (PeekMessage and dispatch
     // until none is left).
     virtual void processPendingMessages() {}
+
+    // A single-line edit or a drop-down list laid over `parent`'s client
+    // area at `rect` (client pixels), with the control number `id` and the
+    // window `style`; it offers WindowStyles. Its messages (keys, focus,
+    // mouse) reach its message filter first; it is destroyed with the
+    // pointer. Null where the toolkit cannot make one.
+    virtual std::unique_ptr<EditControl> createChildEdit(CustomControl& parent, int id, const RECT& rect,
+                                                         std::uint32_t style) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<ComboBox> createChildComboBox(CustomControl& parent, int id, const RECT& rect,
+                                                          std::uint32_t style) {
+        return nullptr;
+    }
+    // GetKeyState's low bit: the key's toggle (Insert, Caps Lock) is on.
+    virtual bool isKeyToggled(int virtualKey) const { return false; }
+    // The simple warning beep (MessageBeep(0xFFFFFFFF)).
+    virtual void beep() {}
 };
 
 // VkKeyScan on a US keyboard: the virtual-key code of the key that types `c`

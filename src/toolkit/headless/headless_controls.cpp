@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/child_controls.h"
 #include "toolkit/headless/headless_dialog.h"
 #include "toolkit/headless/post_queue.h"
 #include "toolkit/toolkit.h"
@@ -22,6 +23,7 @@ bool ControlState<Base>::hasFocus() const {
 template class ControlState<Control>;
 template class ControlState<EditControl>;
 template class ControlState<CustomControl>;
+template class ControlState<ComboBox>;
 
 void HeadlessEdit::setText(std::string_view text) {
     text_ = upperCase_ ? util::upper(text) : std::string(text);
@@ -40,6 +42,7 @@ std::optional<std::int64_t> HeadlessEdit::deliver(const Message& m) {
         if (auto answer = filter_(m)) return answer;
     }
     if (m.msg == WM_GETDLGCODE) return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    if (m.msg == EM_GETSEL) return selStart_ | (static_cast<std::int64_t>(selEnd_) << 16);
     defaultHandling(m);
     return std::nullopt;
 }
@@ -70,6 +73,21 @@ void HeadlessEdit::postMessage(const Message& m) {
     });
 }
 
+void HeadlessEdit::setFocus() {
+    const bool had = hasFocus();
+    ControlState::setFocus();
+    if (!had) deliver(Message{WM_SETFOCUS, 0, 0});
+}
+
+void HeadlessEdit::loseFocus() {
+    if (hasFocus()) owner_.setFocused(nullptr);
+    deliver(Message{WM_KILLFOCUS, 0, 0});
+}
+
+void HeadlessEdit::rightClick() { deliver(Message{WM_RBUTTONDOWN, MK_RBUTTON, 0}); }
+
+void HeadlessEdit::doubleClick() { deliver(Message{WM_LBUTTONDBLCLK, MK_LBUTTON, 0}); }
+
 void HeadlessEdit::paint() {
     if (painted_) painted_();
 }
@@ -90,6 +108,10 @@ void HeadlessEdit::defaultHandling(const Message& m) {
         text_.replace(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s), 1,
                       upperCase_ ? util::upperChar(c) : c);
         selStart_ = selEnd_ = s + 1;
+    } else if (m.msg == EM_SETSEL) {
+        setSelection(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+    } else if (m.msg == WM_LBUTTONDBLCLK) {
+        setSelection(0, n);
     } else if (m.msg == WM_KEYDOWN) {
         switch (static_cast<int>(m.wParam)) {
         case VK_LEFT: selStart_ = selEnd_ = std::max(0, s == e ? s - 1 : s); break;

@@ -35,6 +35,7 @@ public:
     void setRect(const RECT& rect) override { rect_ = rect; }
 
     const FontHandle& font() const { return font_; }
+    HeadlessDialog& dialog() const { return owner_; }
 
 protected:
     // Expires with the control, so that messages posted to it are dropped.
@@ -78,6 +79,11 @@ public:
     // the key (Enter, Esc, Tab not wanted by the control).
     bool pressKey(int virtualKey, char ch = 0);
     void typeText(std::string_view text);  // WM_CHAR per character
+    // Taking the focus sends WM_SETFOCUS when the edit did not have it.
+    void setFocus() override;
+    void loseFocus();    // WM_KILLFOCUS; the dialog's focus goes nowhere
+    void rightClick();   // WM_RBUTTONDOWN: nothing of the edit's own
+    void doubleClick();  // WM_LBUTTONDBLCLK: the edit selects all
     std::optional<std::int64_t> deliver(const Message& m);  // through the filter, then default handling
     void paint();  // runs the painted hook
 

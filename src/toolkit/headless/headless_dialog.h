@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,7 +94,15 @@ public:
     bool isKeyDown(int virtualKey) const override { return keysDown.count(virtualKey) != 0; }
     int logPixelsY() const override { return 96; }
     void processPendingMessages() override;
+    std::unique_ptr<EditControl> createChildEdit(CustomControl& parent, int id, const RECT& rect,
+                                                 std::uint32_t style) override;
+    std::unique_ptr<ComboBox> createChildComboBox(CustomControl& parent, int id, const RECT& rect,
+                                                  std::uint32_t style) override;
+    bool isKeyToggled(int virtualKey) const override { return keysToggled.count(virtualKey) != 0; }
+    void beep() override { ++beeps; }
 
+    std::set<int> keysToggled;       // keys whose toggle is on (VK_INSERT)
+    int beeps = 0;                   // warning beeps so far
     std::deque<int> answers;         // next message-box answers
     std::vector<ShownBox> shown;     // every message box, in order
     std::map<int, bool> keysDown;   // keys held down

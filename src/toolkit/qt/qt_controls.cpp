@@ -1,10 +1,12 @@
 #include "toolkit/qt/qt_controls.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPalette>
 
+#include "toolkit/child_controls.h"
 #include "toolkit/qt/qt_canvas.h"
 #include "toolkit/qt/qt_font.h"
 #include "toolkit/qt/qt_text.h"
@@ -177,8 +179,45 @@ std::optional<std::int64_t> EditWidget::deliver(const Message& m) {
         if (auto answer = filter(m)) return answer;
     }
     if (m.msg == WM_GETDLGCODE) return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    if (m.msg == EM_GETSEL) {
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
+        return start | (static_cast<std::int64_t>(end) << 16);
+    }
     ownHandling(m);
     return std::nullopt;
+}
+
+void EditWidget::focusInEvent(QFocusEvent* e) {
+    deliver(Message{WM_SETFOCUS, 0, 0});
+    QLineEdit::focusInEvent(e);
+}
+
+void EditWidget::focusOutEvent(QFocusEvent* e) {
+    deliver(Message{WM_KILLFOCUS, 0, 0});
+    QLineEdit::focusOutEvent(e);
+}
+
+void EditWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+        noContextMenu_ = filter && filter(Message{WM_RBUTTONDOWN, MK_RBUTTON, 0});
+        if (noContextMenu_) return;
+    }
+    QLineEdit::mousePressEvent(e);
+}
+
+void EditWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && filter && filter(Message{WM_LBUTTONDBLCLK, MK_LBUTTON, 0})) return;
+    QLineEdit::mouseDoubleClickEvent(e);
+}
+
+void EditWidget::contextMenuEvent(QContextMenuEvent* e) {
+    if (noContextMenu_ || (filter && filter(Message{WM_RBUTTONDOWN, MK_RBUTTON, 0}))) {
+        noContextMenu_ = false;
+        e->accept();
+        return;
+    }
+    QLineEdit::contextMenuEvent(e);
 }
 
 void EditWidget::insertCharacter(char c) {
@@ -197,6 +236,17 @@ void EditWidget::ownHandling(const Message& m) {
         } else if (static_cast<unsigned char>(c) >= 32) {
             insertCharacter(c);
         }
+    } else if (m.msg == EM_SETSEL) {
+        const int n = static_cast<int>(text().size());
+        auto clamp = [n](int v) { return v < 0 || v > n ? n : v; };  // -1 means the end
+        const int start = clamp(static_cast<int>(m.wParam)), end = clamp(static_cast<int>(m.lParam));
+        if (start == end) {
+            setCursorPosition(start);
+        } else {
+            setSelection(start, end - start);
+        }
+    } else if (m.msg == WM_LBUTTONDBLCLK) {
+        selectAll();
     } else if (m.msg == WM_KEYDOWN) {
         const int key = qtKey(static_cast<int>(m.wParam));
         if (key == Qt::Key_unknown || keyToChar(static_cast<int>(m.wParam), false) != 0) return;
@@ -281,6 +331,16 @@ bool ComboWidget::event(QEvent* e) {
         e, [this](const Message& m) { return deliver(m); }, DLGC_WANTCHARS | DLGC_WANTARROWS, keys_,
         [this](QKeyEvent* ke) { QComboBox::keyPressEvent(ke); });
     return handled || QComboBox::event(e);
+}
+
+void ComboWidget::focusInEvent(QFocusEvent* e) {
+    if (e->reason() != Qt::PopupFocusReason) deliver(Message{WM_SETFOCUS, 0, 0});
+    QComboBox::focusInEvent(e);
+}
+
+void ComboWidget::focusOutEvent(QFocusEvent* e) {
+    if (e->reason() != Qt::PopupFocusReason) deliver(Message{WM_KILLFOCUS, 0, 0});
+    QComboBox::focusOutEvent(e);
 }
 
 QtComboBox::QtComboBox(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont)

@@ -131,10 +131,19 @@ public:
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Focus changes, the right button and the double click go through the
+    // filter first (WM_SETFOCUS, WM_KILLFOCUS, WM_RBUTTONDOWN,
+    // WM_LBUTTONDBLCLK); a consumed right button opens no context menu.
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void ownHandling(const Message& m);
     DialogKeys& keys_;
+    bool noContextMenu_ = false;
 };
 
 class QtEdit : public QtControl<EditControl> {
@@ -167,6 +176,10 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // WM_SETFOCUS and WM_KILLFOCUS through the filter; the list dropping
+    // down is no loss of focus.
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     DialogKeys& keys_;

@@ -76,6 +76,11 @@ KeyStroke keyStroke(const QKeyEvent& event) {
         }
     }
     if (k.virtualKey == VK_TAB && k.character == 0) k.character = '\t';  // Backtab
+    // Ctrl with a letter types its control character (Ctrl+C is 3, Ctrl+V
+    // 22), as the message loop's translation does, whatever text Qt gives.
+    if (k.virtualKey >= 'A' && k.virtualKey <= 'Z' && (event.modifiers() & Qt::ControlModifier) &&
+        !(event.modifiers() & Qt::AltModifier))
+        k.character = static_cast<char>(k.virtualKey - 'A' + 1);
     return k;
 }
 

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <cmath>
 
+#include "toolkit/qt/qt_child_controls.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_keys.h"
 #include "toolkit/qt/qt_text.h"
@@ -60,7 +61,10 @@ bool QtToolkit::eventFilter(QObject*, QEvent* event) {
         if (ke->isAutoRepeat()) return false;
         if (const int vk = keyStroke(*ke).virtualKey) {
             if (event->type() == QEvent::KeyPress) {
-                keysDown_.insert(vk);
+                // A press travelling up to parents passes here again: only a
+                // fresh press of Insert flips its toggle.
+                const bool fresh = keysDown_.insert(vk).second;
+                if (vk == VK_INSERT && fresh) insertToggled_ = !insertToggled_;
             } else {
                 keysDown_.erase(vk);
             }
@@ -146,6 +150,22 @@ int QtToolkit::logPixelsY() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
+
+std::unique_ptr<EditControl> QtToolkit::createChildEdit(CustomControl& parent, int id, const RECT& rect,
+                                                        std::uint32_t style) {
+    QWidget* surface = childParentOf(parent);
+    if (!surface) return nullptr;
+    return std::make_unique<QtChildEdit>(surface, id, rect, style);
+}
+
+std::unique_ptr<ComboBox> QtToolkit::createChildComboBox(CustomControl& parent, int id, const RECT& rect,
+                                                         std::uint32_t style) {
+    QWidget* surface = childParentOf(parent);
+    if (!surface) return nullptr;
+    return std::make_unique<QtChildComboBox>(surface, id, rect, style);
+}
+
+void QtToolkit::beep() { QApplication::beep(); }
 
 void QtToolkit::processPendingMessages() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 

@@ -32,6 +32,12 @@ public:
     bool isKeyDown(int virtualKey) const override;
     int logPixelsY() const override;
     void processPendingMessages() override;
+    std::unique_ptr<EditControl> createChildEdit(CustomControl& parent, int id, const RECT& rect,
+                                                 std::uint32_t style) override;
+    std::unique_ptr<ComboBox> createChildComboBox(CustomControl& parent, int id, const RECT& rect,
+                                                  std::uint32_t style) override;
+    bool isKeyToggled(int virtualKey) const override { return virtualKey == VK_INSERT && insertToggled_; }
+    void beep() override;
 
     // The folder of the icon resources (<name in lower case>.png).
     void setIconFolder(std::string folder) { iconFolder_ = std::move(folder); }
@@ -42,6 +48,7 @@ private:
 
     QtClipboard clipboard_;
     std::set<int> keysDown_;
+    bool insertToggled_ = false;
     std::string iconFolder_;
 };
 
