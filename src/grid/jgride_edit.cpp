@@ -51,15 +51,13 @@ const util::ValueList& choicesOf(util::Symbol grid, const GridField& d) {
     return *p.list();
 }
 
-// What __SENDKEY does: the key that types `c`, posted to the editor, which
-// the message loop turns back into the character.
-bool sendKey(tk::Control& window, int c) {
-    const int vk = tk::vkKeyScan(static_cast<char>(c));
-    if (vk == -1) return false;
-    const auto code = static_cast<std::uint64_t>(vk & 0xFF);
-    window.postMessage(tk::Message{tk::WM_KEYDOWN, code, 1});
-    window.postMessage(tk::Message{tk::WM_KEYUP, code, static_cast<std::int64_t>(0xC0000001)});
-    return true;
+// Hands a typed character to a new editor as its next message. The
+// character itself travels, not its key: re-translating the key later
+// would read the Shift state of that later moment, and a quickly typed
+// capital could arrive in lower case, and characters no key of a US
+// layout types (ñ, ç) would be lost.
+void sendKey(tk::Control& window, int c) {
+    window.postMessage(tk::Message{tk::WM_CHAR, static_cast<std::uint64_t>(c), 1});
 }
 
 }  // namespace
