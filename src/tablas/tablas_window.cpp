@@ -45,6 +45,8 @@ TablasWindow::TablasWindow(dbf::DbServer& server, bool readOnly) : server_(serve
     fields_ = fieldsOf();
     std::vector<int> all;
     for (std::size_t i = 0; i < fields_.size(); ++i) all.push_back(static_cast<int>(i) + 1);
+    // The first record in record order, whatever order the opening chose.
+    server_.setOrder(0);
     server_.goTop();
     grid_->setup(&server_, fields_, {});
     showColumns(all);
@@ -116,7 +118,7 @@ void TablasWindow::appendRecord() {
     }
     server_.flush();
     grid_->setColumnaActiva(1);
-    grid_->updateRec(server_.recNo());
+    grid_->refresh(2);
 }
 
 void TablasWindow::toggleDeleted() {
