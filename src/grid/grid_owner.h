@@ -27,6 +27,11 @@ public:
 
     // If present. A character 32..255 arrived and the grid is not editable.
     virtual bool gridTeclaPulsada(util::Symbol grid, int character) { return false; }
+    // A character typed on a cell that may not be edited, with the row's
+    // record and the cell's field; by default the plain call above.
+    virtual bool gridTeclaPulsadaCelda(util::Symbol grid, int character, std::int64_t record, util::Symbol field) {
+        return gridTeclaPulsada(grid, character);
+    }
     // If present for Esc and Enter; sent for every key of the grid's control-key list.
     virtual bool gridTeclaControl(util::Symbol grid, int key) { return false; }
     // If present. Left double-click on a row whose current cell is not edited.

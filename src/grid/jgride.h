@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "edit/md_prop_cb.h"
+#include "edit/md_prop_sle.h"
 #include "toolkit/control.h"
 #include "toolkit/dialog.h"
 #include "grid/grid_field.h"
@@ -146,12 +148,27 @@ public:
     int miraColCampo(util::Symbol field) const;
     JGride& dirEdicionSaltaA(util::Symbol field, bool down);
 
-    // --- Cell editing: not built yet ---------------------------------------
-    // No cell editor exists: startEdit() opens nothing, stopEdit() has
-    // nothing to close and no cell counts as editable.
-    virtual void startEdit() {}
-    virtual void stopEdit(bool store) {}
-    virtual bool siColEditable() const { return false; }
+    // --- Cell editing (jgride_edit.cpp) ---------------------------------------
+    // Opens the current cell's edit as its field's edit kind says: a text
+    // editor, a drop-down list, a logical toggle or an owner method. A key
+    // on a cell that may not be edited goes to the owner (or Enter moves
+    // on). Throws std::invalid_argument for an owner's set-up error (a toggle
+    // on a value that is not logical, a missing owner method, a malformed
+    // list of choices or field specification).
+    bool startEdit();
+    // Closes the open edit; `keep` hands the editor's value to the owner.
+    void stopEdit(bool keep);
+    bool siColEditable() const;
+    // Hands `value` for `field` of `record` to the owner's gridPonValor.
+    void setColVal(std::int64_t record, util::Symbol field, const util::Value& value);
+    // The open editors, for owners and tests; null when none is open.
+    edit::MdPropSle* textEditor() const { return textEditor_.get(); }
+    edit::MdPropCb* listEditor() const { return listEditor_.get(); }
+    int tipoEditor() const { return tipoEditor_; }
+    int colEdicion() const { return colEdicion_; }
+    std::int64_t recEdicion() const { return recEdicion_; }
+    int filaEdicion() const { return filaEdicion_; }
+    bool siSaltaFoco() const { return siSaltaFoco_; }
 
     // --- State, for owners and tests -----------------------------------------
     util::Symbol nombreGrid() const { return nombreGrid_; }
@@ -273,6 +290,13 @@ protected:
     util::Symbol camposAlto_;
     bool siEditando_ = false;
     bool siSaltaFoco_ = false;
+    bool siParando_ = false;
+    int tipoEditor_ = 0;  // 1 text editor, 2 list editor
+    int colEdicion_ = 0;
+    std::int64_t recEdicion_ = 0;
+    int filaEdicion_ = 0;
+    std::unique_ptr<edit::MdPropSle> textEditor_;
+    std::unique_ptr<edit::MdPropCb> listEditor_;
 
     // Mouse and header drags.
     bool siCaptura_ = false;

@@ -197,14 +197,15 @@ TEST_F(GridInput, KeysReachTheOwnerAsTheirCallbacks) {
                                                      "TeclaPulsada 97", "TeclaPulsada 241"}));
     EXPECT_EQ(grid->ultimaTecla(), 8);
     EXPECT_FALSE(control->send(Message{tk::WM_KEYDOWN, 'B', 0}));
-    // An editable grid keeps Enter and characters for its editor.
+    // An editable grid starts an edit on Enter and characters; on a cell
+    // that may not be edited the edit hands them to the owner.
     owner.calls.clear();
     grid->setSiEditable(true);
     control->pressKey(tk::VK_RETURN);
     EXPECT_EQ(grid->ultimaTecla(), 13);
     control->typeChar('x');
     EXPECT_EQ(grid->ultimaTecla(), 'x');
-    EXPECT_TRUE(owner.calls.empty());
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"TeclaControl 13", "TeclaPulsada 120"}));
 }
 
 TEST_F(GridInput, TheEditorsClosingMessageMovesAsItSays) {

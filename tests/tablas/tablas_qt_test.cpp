@@ -1,0 +1,131 @@
+// The table browser on real Qt widgets, offscreen: cells typed through
+// QTest reach the table file, Esc in an editor leaves the record alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "dbf/db_server.h"
+#include "support/temp_folder.h"
+#include "tablas/tablas_window.h"
+#include "toolkit/qt/qt_custom_control.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "util/settings.h"
+
+namespace zaro::tablas {
+namespace {
+
+int argc = 1;
+char name[] = "tablas_tests";
+char* argv[] = {name, nullptr};
+std::unique_ptr<QApplication> app;
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { app.reset(); }
+};
+const auto* kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+class TablasQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!app) app = std::make_unique<QApplication>(argc, argv);
+        toolkit = std::make_unique<tk::qt::QtToolkit>();
+        tk::setToolkit(toolkit.get());
+        util::setSeparators(util::NumberSeparators{'.', ','});
+        util::setDateFormat("DD/MM/YYYY");
+        file = folder / "clientes.dbf";
+        const dbf::Structure s{{"NOMBRE", 'C', 10, 0}, {"IMPORTE", 'N', 8, 2}, {"ALTA", 'D', 8, 0}, {"ACTIVO", 'L', 1, 0}};
+        ASSERT_TRUE(dbf::DbServer::createTable(file, s));
+        dbf::DbServer t(file, dbf::ShareMode::kExclusive);
+        ASSERT_TRUE(t.isOpen());
+        for (const char* n : {"Ana", "Luis"}) {
+            ASSERT_TRUE(t.append());
+            t.fieldPut(util::Value("NOMBRE"), util::Value(n));
+            t.fieldPut(util::Value("IMPORTE"), util::Value(1.5, 2));
+            t.fieldPut(util::Value("ACTIVO"), util::Value(false));
+        }
+        ASSERT_TRUE(t.close());
+    }
+    void TearDown() override {
+        tk::setToolkit(nullptr);
+        toolkit.reset();
+    }
+    QWidget* gridWidget(TablasWindow& w) {
+        // Keys and the focus go to the surface inside the control's frame.
+        auto* frame = dynamic_cast<tk::qt::CustomFrame*>(dynamic_cast<tk::qt::QtCustomControl&>(w.gridControl()).widget());
+        return frame ? static_cast<QWidget*>(frame->surface()) : nullptr;
+    }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    // Types `first` on the grid's current cell, the rest into the editor it
+    // opens, then `leave` in the editor.
+    void typeCell(TablasWindow& w, char first, const char* rest, Qt::Key leave) {
+        QTest::keyClick(gridWidget(w), first);
+        settle();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, gridWidget(w)) << "an editor took the focus";
+        QTest::keyClicks(editor, rest);
+        QTest::keyClick(editor, leave);
+        settle();
+    }
+    util::Value readBack(std::int64_t record, const char* field) {
+        dbf::DbServer t(file, dbf::ShareMode::kShared, true);
+        EXPECT_TRUE(t.isOpen());
+        EXPECT_TRUE(t.goTo(record));
+        return t.fieldGet(util::Value(field));
+    }
+
+    std::unique_ptr<tk::qt::QtToolkit> toolkit;
+    testsupport::TempFolder folder;
+    std::filesystem::path file;
+};
+
+TEST_F(TablasQt, TypedCellsReachTheFileAndEscLeavesTheRecordAlone) {
+    {
+        dbf::DbServer server(file, dbf::ShareMode::kExclusive);
+        ASSERT_TRUE(server.isOpen());
+        TablasWindow w(server, false);
+        w.window().show();
+        gridWidget(w)->setFocus();
+        settle();
+        EXPECT_EQ(w.window().caption(), "CLIENTES - Tablas ZARO");
+        EXPECT_EQ(w.grid().numCols(), 4);
+        ASSERT_GT(w.grid().filasLeidas(), 0) << "painted";
+        ASSERT_EQ(w.grid().filaActual(), 1);
+        ASSERT_TRUE(w.grid().siEditable());
+
+        w.grid().setColumnaActiva(2);
+        typeCell(w, '4', "2,5", Qt::Key_Return);  // IMPORTE of record 1; Enter moves to ALTA
+        EXPECT_EQ(w.grid().columnaActiva(), 3);
+        typeCell(w, '1', "5032024", Qt::Key_Return);  // ALTA
+        QTest::keyClick(gridWidget(w), Qt::Key_Space);  // ACTIVO toggles
+        settle();
+        w.grid().setColumnaActiva(1);
+        typeCell(w, 'B', "eatriz", Qt::Key_Tab);  // NOMBRE
+
+        // Record 2: typed, then Esc.
+        QTest::keyClick(gridWidget(w), Qt::Key_Down);
+        w.grid().setColumnaActiva(1);
+        settle();
+        typeCell(w, 'Z', "zz", Qt::Key_Escape);
+        QTest::keyClick(gridWidget(w), Qt::Key_Escape);  // closes the window
+        settle();
+        EXPECT_FALSE(w.window().isOpen());
+        ASSERT_TRUE(server.close());
+    }
+    EXPECT_EQ(readBack(1, "IMPORTE").number(), 42.5);
+    const util::Date alta = readBack(1, "ALTA").date();
+    EXPECT_EQ(alta.year(), 2024);
+    EXPECT_EQ(alta.month(), 3);
+    EXPECT_EQ(alta.day(), 15);
+    EXPECT_EQ(readBack(1, "ACTIVO"), util::Value(true));
+    EXPECT_EQ(readBack(1, "NOMBRE").text(), "Beatriz   ");
+    EXPECT_EQ(readBack(2, "NOMBRE").text(), "Luis      ");
+    EXPECT_EQ(readBack(2, "IMPORTE").number(), 1.5);
+}
+
+}  // namespace
+}  // namespace zaro::tablas
