@@ -1,6 +1,8 @@
 // Test-only CDX walker: level by level, checking links, counts and order.
 #include "cdx_walker.h"
 
+#include "dbf/byte_order.h"
+
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -10,13 +12,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::uint32_t u16(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
-std::uint32_t u32(const Bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-std::uint32_t b32(const Bytes& b, std::size_t at) {
-    return (static_cast<std::uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
-}
+std::uint32_t u16(const Bytes& b, std::size_t at) { return le16(b.data() + at); }
+std::uint32_t u32(const Bytes& b, std::size_t at) { return le32(b.data() + at); }
+std::uint32_t b32(const Bytes& b, std::size_t at) { return be32(b.data() + at); }
 
 struct Node {
     bool leaf = false;

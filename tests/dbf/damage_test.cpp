@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "dbf/byte_order.h"
 #include "dbf/db_server.h"
 
 namespace zaro::dbf {
@@ -56,10 +57,7 @@ TEST(Damage, DamagedFilesGiveAnEngineErrorAndStayUntouched) {
         {"index sibling loop", "t.cdx", [](auto& b) {
              // The first leaf of the tag points right to itself.
              std::uint32_t root = get32(b, 1024);
-             std::uint32_t child = (static_cast<unsigned char>(b[root + 12 + 40 + 4]) << 24) |
-                                   (static_cast<unsigned char>(b[root + 12 + 40 + 5]) << 16) |
-                                   (static_cast<unsigned char>(b[root + 12 + 40 + 6]) << 8) |
-                                   static_cast<unsigned char>(b[root + 12 + 40 + 7]);
+             const std::uint32_t child = dbf::be32(reinterpret_cast<const std::uint8_t*>(b.data()) + root + 12 + 40 + 4);
              put32(b, child + 8, child);
          }},
         {"index child loop", "t.cdx", [](auto& b) {
@@ -68,10 +66,7 @@ TEST(Damage, DamagedFilesGiveAnEngineErrorAndStayUntouched) {
          }},
         {"leaf entry counts impossible", "t.cdx", [](auto& b) {
              std::uint32_t root = get32(b, 1024);
-             std::uint32_t child = (static_cast<unsigned char>(b[root + 12 + 40 + 4]) << 24) |
-                                   (static_cast<unsigned char>(b[root + 12 + 40 + 5]) << 16) |
-                                   (static_cast<unsigned char>(b[root + 12 + 40 + 6]) << 8) |
-                                   static_cast<unsigned char>(b[root + 12 + 40 + 7]);
+             const std::uint32_t child = dbf::be32(reinterpret_cast<const std::uint8_t*>(b.data()) + root + 12 + 40 + 4);
              b[child + 23] = 9;  // nine bytes per entry
          }},
         {"memo block size 0", "t.fpt", [](auto& b) { b[6] = 0; b[7] = 0; }},

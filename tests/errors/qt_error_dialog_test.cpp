@@ -105,3 +105,10 @@ TEST(QtErrorDialog, AnExceptionEscapingAnEventHandlerReachesTheHandler) {
 
 }  // namespace
 }  // namespace zaro::errors
+
+// A message box brings up Qt Gui's font machinery, which keeps process-long
+// caches (fontconfig, freetype and Qt Gui's own, whose allocation stacks end
+// inside libQt6Gui); they are not leaks of the error dialog.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libQt6Gui.so\n";
+}

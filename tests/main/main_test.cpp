@@ -133,7 +133,10 @@ protected:
         WorkingFolder::TearDown();
     }
     std::string onDisplay(const std::string& command) const {
-        return "env DISPLAY=" + display_ + " QT_QPA_PLATFORM=xcb timeout 30 " + command + " 2>/dev/null";
+        // The programs run on a real X connection, whose libraries keep
+        // process-long caches; leak reports there are not this test's subject.
+        return "env DISPLAY=" + display_ + " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 30 " + command +
+               " 2>/dev/null";
     }
 
     std::string display_;
