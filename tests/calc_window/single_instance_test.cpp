@@ -1,5 +1,6 @@
 // One calculator per shared folder: the lock, the hand-over to the first
 // process, and real second starts of the program.
+#include <QLocalSocket>
 #include <QProcess>
 #include <atomic>
 #include <thread>
@@ -68,11 +69,13 @@ TEST_F(CalculatorWindow, SecondProgramLeavesWithStatusZeroAndCalcuDatWhole) {
     first.setWorkingDirectory(QString::fromStdString((root_ / "Bin").string()));
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    // Started once its lock is taken and its socket answers.
+    // Started once its socket answers. The wait only connects: a probe that
+    // took the lock itself could meet the starting program's own claim.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            SingleInstance probe(comun());
-            return probe.claim() == SingleInstance::Claim::Running;
+            QLocalSocket probe;
+            probe.connectToServer(SingleInstance::serverNameFor(comun()));
+            return probe.waitForConnected(100);
         },
         10000));
 
