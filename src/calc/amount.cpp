@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "util/number_format.h"
 
 namespace zaro::calc {
 namespace {
@@ -71,30 +74,10 @@ Amount toAmount(double x) {
 }
 
 Amount amountFromText(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::string clean;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        if (text[i] == '-') clean += '-';
-        ++i;
-    }
-    bool anyDigit = false, seenDecimal = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            clean += c;
-            anyDigit = true;
-        } else if ((c == ',' || c == '.') && !seenDecimal) {
-            clean += '.';
-            seenDecimal = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit) return 0;
-    if (clean.back() == '.') clean.pop_back();
+    const std::optional<std::string> clean = util::numberTextOf(text);
+    if (!clean) return 0;
     Amount v = 0;
-    const auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    const auto r = std::from_chars(clean->data(), clean->data() + clean->size(), v);
     if (r.ec != std::errc()) return 0;
     return v == 0 ? 0 : v;  // no negative zero
 }

@@ -1,6 +1,7 @@
 #include "util/number_format.h"
 
 #include <charconv>
+#include <optional>
 #include <cmath>
 #include <string>
 
@@ -73,7 +74,7 @@ double roundHalfAway(double x, int decimals) {
     return x < 0 ? -v : v;
 }
 
-double textToNumber(std::string_view text) {
+std::optional<std::string> numberTextOf(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::string clean;
@@ -94,10 +95,16 @@ double textToNumber(std::string_view text) {
             break;
         }
     }
-    if (!anyDigit) return 0.0;
+    if (!anyDigit) return std::nullopt;
     if (clean.back() == '.') clean.pop_back();
+    return clean;
+}
+
+double textToNumber(std::string_view text) {
+    const std::optional<std::string> clean = numberTextOf(text);
+    if (!clean) return 0.0;
     double v = 0.0;
-    const auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    const auto r = std::from_chars(clean->data(), clean->data() + clean->size(), v);
     if (r.ec != std::errc()) return 0.0;  // out of range: holds no usable number
     return v == 0.0 ? 0.0 : v;           // no negative zero
 }

@@ -1,6 +1,7 @@
 // The run-time's conversions between numbers and text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,9 @@ double roundHalfAway(double x, int decimals);
 // decimal sign ("," and "." alike); reading stops at the first other
 // character. A text that holds no number gives 0. No thousands separators.
 double textToNumber(std::string_view text);
+// The number a text starts with, as plain text for std::from_chars: leading
+// blanks skipped, an optional sign, digits and one decimal sign ("," and "."
+// alike, given as "."); nullopt when the text holds no digit.
+std::optional<std::string> numberTextOf(std::string_view text);
 
 }  // namespace zaro::util
