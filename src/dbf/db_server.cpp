@@ -48,8 +48,11 @@ DbServer::DbServer(const fs::path& file, ShareMode share, bool readOnly, std::st
         return;
     }
     setNetErr(false);
-    if (!open(path, share, readOnly)) table_.reset();
-    else registerOpenServer(this);
+    while (!open(path, share, readOnly)) {
+        table_.reset();
+        if (reportOpenFailure(error_, driver_) != OpenFailureAnswer::kRetry) return;
+    }
+    registerOpenServer(this);
 }
 
 // A destructor has no one to tell of a failure: callers that care close first.

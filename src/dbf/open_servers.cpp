@@ -1,6 +1,7 @@
 #include "dbf/open_servers.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "dbf/db_server.h"
@@ -14,6 +15,11 @@ std::vector<DbServer*>& openServers() {
 }
 
 bool gNetErr = false;
+
+OpenFailureHandler& openFailureHandler() {
+    static OpenFailureHandler handler;
+    return handler;
+}
 
 }  // namespace
 
@@ -39,5 +45,12 @@ std::size_t closeAllServers() {
 
 bool netErr() { return gNetErr; }
 void setNetErr(bool value) { gNetErr = value; }
+
+void setOpenFailureHandler(OpenFailureHandler handler) { openFailureHandler() = std::move(handler); }
+
+OpenFailureAnswer reportOpenFailure(const DbError& error, std::string_view driver) {
+    const OpenFailureHandler& handler = openFailureHandler();
+    return handler ? handler(error, driver) : OpenFailureAnswer::kFail;
+}
 
 }  // namespace zaro::dbf

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string_view>
 
 namespace zaro::dbf {
 
 class DbServer;
+struct DbError;
 
 // A server enters when its table opens and leaves when it closes.
 void registerOpenServer(DbServer* server);
@@ -21,5 +24,14 @@ std::size_t closeAllServers();
 // violation that may be answered quietly; cleared by every new opening.
 bool netErr();
 void setNetErr(bool value);
+
+// What the program answers to an opening that failed: let it fail (the
+// caller reads lastError()), or try the same opening again.
+enum class OpenFailureAnswer { kFail, kRetry };
+// The program's error handler for failed openings, set at start-up; the
+// engine itself shows nothing. Without one every failed opening fails.
+using OpenFailureHandler = std::function<OpenFailureAnswer(const DbError& error, std::string_view driver)>;
+void setOpenFailureHandler(OpenFailureHandler handler);
+[[nodiscard]] OpenFailureAnswer reportOpenFailure(const DbError& error, std::string_view driver);
 
 }  // namespace zaro::dbf

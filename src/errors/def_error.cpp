@@ -98,7 +98,18 @@ void installDefError(DefErrorSettings s) {
     setDefErrorSettings(std::move(s));
     (void)setErrorHandler([](const Error& e, const CallStack& stack) { return defError(e, stack); });
     tk::setUnexpectedHandler(defErrorFor);
+    dbf::setOpenFailureHandler(answerOpenFailure);
     (void)setInternational(modeWindows());
+}
+
+bool isQuietOpenFailure(const Error& e) {
+    return e.canDefault && e.genCode == kGenCodeOpen && (e.osCode == kOsSharingViolation || e.osCode == kOsLockViolation);
+}
+
+dbf::OpenFailureAnswer answerOpenFailure(const dbf::DbError& dbError, std::string_view driver) {
+    const Error error = errorFromDb(dbError, driver);
+    if (!isQuietOpenFailure(error)) return dbf::OpenFailureAnswer::kFail;
+    return defError(error) == util::Value(true) ? dbf::OpenFailureAnswer::kRetry : dbf::OpenFailureAnswer::kFail;
 }
 
 util::Value defError(const util::Value& notAnError, const CallStack& stack) {
@@ -110,7 +121,7 @@ util::Value defError(const Error& original, const CallStack& stack) {
     DepthGuard guard;
     Error e = original;
 
-    if (e.canDefault && e.genCode == kGenCodeOpen && (e.osCode == kOsSharingViolation || e.osCode == kOsLockViolation)) {
+    if (isQuietOpenFailure(e)) {
         dbf::setNetErr(true);
         return util::Value(false);
     }

@@ -10,7 +10,10 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
+#include "dbf/db_server.h"
+#include "dbf/open_servers.h"
 #include "errors/error.h"
 #include "errors/error_text.h"
 #include "util/value.h"
@@ -35,9 +38,20 @@ const DefErrorSettings& defErrorSettings();
 void setDefErrorSettings(DefErrorSettings settings);
 
 // Start-up, before the program's start routine: when no handler is
-// installed, installs DefError (and connects the toolkit's handler
-// boundaries to it) and applies the regional settings of the user's locale.
+// installed, installs DefError, connects the toolkit's handler boundaries
+// and the table engine's failed openings to it, and applies the regional
+// settings of the user's locale. Of the failed openings only the quiet ones
+// reach DefError; the others stay with the code that opened, which reports
+// them in its own words (one message, not a dialog and then a message).
 void installDefError(DefErrorSettings settings);
+
+// A sharing or lock violation at an opening that may default: the handler
+// answers it without a word, by failing the opening with the network-error
+// flag set, so that the code that opened can test the flag and try again.
+bool isQuietOpenFailure(const Error& error);
+// The table engine's handler for failed openings that installDefError
+// connects: the quiet ones go to DefError, the others simply fail.
+dbf::OpenFailureAnswer answerOpenFailure(const dbf::DbError& error, std::string_view driver);
 
 // The handler. Answers false to go on with the default (also when the error
 // is a sharing or lock violation at an opening that may default: then the

@@ -45,9 +45,11 @@ protected:
         tk::setErrorDialog(&dialog);
         tk::setUnexpectedHandler(defErrorFor);
         setDebugOutput([this](std::string_view text) { debug.emplace_back(text); });
+        dbf::setOpenFailureHandler(answerOpenFailure);
         dbf::setNetErr(false);
     }
     void TearDown() override {
+        dbf::setOpenFailureHandler({});
         (void)setErrorHandler(previous_);
         tk::setErrorDialog(nullptr);
         tk::setUnexpectedHandler({});
@@ -92,6 +94,10 @@ TEST_F(DefErrorTest, SharingOrLockViolationAtAnOpeningSetsTheNetworkFlagAndShows
     ASSERT_TRUE(holder.isOpen());
     dbf::DbServer second(table, dbf::ShareMode::kExclusive);
     ASSERT_FALSE(second.isOpen());
+    // The engine handed the refusal to the handler, which answered it quietly.
+    EXPECT_TRUE(dbf::netErr());
+    EXPECT_TRUE(dialog.shown.empty());
+    dbf::setNetErr(false);
     const Error refused = errorFromDb(second.lastError(), second.driver());
     ASSERT_EQ(refused.genCode, 21u);
     ASSERT_EQ(refused.osCode, 32u);
@@ -126,6 +132,35 @@ TEST_F(DefErrorTest, SharingOrLockViolationAtAnOpeningSetsTheNetworkFlagAndShows
     EXPECT_TRUE(reopened.isOpen());
     EXPECT_FALSE(dbf::netErr());
     EXPECT_EQ(dbf::openServerCount(), 1u);
+}
+
+TEST_F(DefErrorTest, OtherFailedOpeningsStayWithTheCodeThatOpened) {
+    dbf::DbServer missing(folder / "no_existe.dbf");
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_EQ(missing.lastError().genCode, dbf::GenCode::kOpen);
+    EXPECT_FALSE(dbf::netErr());
+    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_FALSE(fs::exists(folder / "QXERROR.LOG"));
+}
+
+TEST(TableOpenFailureHandler, ARetryOpensAgainOnceTheHolderHasClosed) {
+    testsupport::TempFolder folder;
+    const fs::path table = folder.path() / "datos.dbf";
+    ASSERT_TRUE(dbf::DbServer::createTable(table, {{"NOMBRE", 'C', 10, 0}}));
+    auto holder = std::make_unique<dbf::DbServer>(table, dbf::ShareMode::kExclusive);
+    ASSERT_TRUE(holder->isOpen());
+    int asked = 0;
+    dbf::setOpenFailureHandler([&](const dbf::DbError& error, std::string_view driver) {
+        ++asked;
+        EXPECT_EQ(error.osCode, dbf::kOsSharingViolation);
+        EXPECT_EQ(driver, "DBFCDX");
+        EXPECT_TRUE(holder->close());
+        return dbf::OpenFailureAnswer::kRetry;
+    });
+    dbf::DbServer second(table, dbf::ShareMode::kExclusive);
+    dbf::setOpenFailureHandler({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(second.isOpen());
 }
 
 TEST_F(DefErrorTest, AValueThatIsNotAnErrorBecomesGeneralCode28) {
