@@ -1,12 +1,13 @@
 // The calculator window on real Qt widgets (offscreen): a key press up to
-// the end of the repaint it causes, with a tape of 1,000 rows; and one paint
-// of the nine-row tape grid into an image.
+// the end of the repaint it causes, with a tape of 1,000 rows; one paint of
+// the nine-row tape grid into an image; and "Salir" to the window closed.
 //   QT_QPA_PLATFORM=offscreen build/release/bench/window/window_bench
 #include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,10 @@ public:
         return dynamic_cast<zaro::calc::OGridCalculadora&>(*tape().frame()->surface()->handler());
     }
     std::int64_t tapeRows() { return calculadora_->calcu().cinta().recCount(); }
+    bool isOpen() const { return calculadora_->isOpen(); }
+    QWidget* button(int id) {
+        return dynamic_cast<zaro::tk::qt::QtButton&>(*calculadora_->window().control(id)).widget();
+    }
 
 private:
     std::filesystem::path root_, previous_;
@@ -100,6 +105,30 @@ void BM_TapeGridExpose(benchmark::State& state) {
     state.counters["rows"] = calculator.grid().filasLeidas();
 }
 BENCHMARK(BM_TapeGridExpose)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// "Salir" with a tape of 1,024 rows: the tape saved to "Calcu.dat" (atomic,
+// with its syncs) and the window closed, up to the moment it is gone.
+void BM_SalirToWindowClosed(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto calculator = std::make_unique<Calculator>(1024);
+        QWidget* salir = calculator->button(id::kSalir);
+        state.ResumeTiming();
+        QTest::mouseClick(salir, Qt::LeftButton);
+        QElapsedTimer waited;
+        waited.start();
+        while (calculator->isOpen() && waited.elapsed() < 5000) QApplication::processEvents();
+        if (calculator->isOpen()) {
+            state.SkipWithError("the window did not close after \"Salir\"");
+            break;
+        }
+        state.PauseTiming();
+        calculator.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SalirToWindowClosed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Iterations(10);
 
 }  // namespace
 
