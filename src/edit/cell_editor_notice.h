@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "toolkit/control.h"
 #include "toolkit/types.h"
 
 namespace zaro::edit {
@@ -23,5 +25,35 @@ constexpr std::int64_t kPreviousCell = 4;
 
 // The editors' control number: the grid's plus this.
 constexpr int kEditorIdOffset = 1010;
+
+// What both cell editors do with the keys and the focus loss that end an
+// edit: Enter, Tab, Shift+Tab and Esc (and Up and Down where they are not
+// the editor's own keys) post one notice; the first focus loss posts one
+// that discards the value. After a leaving key the editor is locked and
+// posts nothing more.
+class CellEditEnding {
+public:
+    enum class RowKeys { kEditorOwn, kLeave };  // Up and Down: moves in a list, or leaves the cell
+
+    CellEditEnding(tk::CustomControl& grid, RowKeys rowKeys) : grid_(grid), rowKeys_(rowKeys) {}
+
+    // 0 when `m` was consumed here; nothing when the editor handles it.
+    std::optional<std::int64_t> filter(const tk::Message& m);
+
+    void lock() { locked_ = true; }
+    bool keyHandled() const { return keyHandled_; }
+    bool focusLostSent() const { return focusLostSent_; }
+    bool locked() const { return locked_; }
+
+private:
+    // The notice's lParam for a key that leaves the cell; nothing for another key.
+    std::optional<std::int64_t> directionOf(int key) const;
+
+    tk::CustomControl& grid_;
+    RowKeys rowKeys_;
+    bool keyHandled_ = false;
+    bool focusLostSent_ = false;
+    bool locked_ = false;
+};
 
 }  // namespace zaro::edit

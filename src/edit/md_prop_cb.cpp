@@ -7,7 +7,7 @@
 
 namespace zaro::edit {
 
-MdPropCb::MdPropCb(tk::CustomControl& grid, int x, int y, int width, int height) : grid_(grid) {
+MdPropCb::MdPropCb(tk::CustomControl& grid, int x, int y, int width, int height) : ending_(grid, CellEditEnding::RowKeys::kEditorOwn) {
     window_ = tk::toolkit().createChildComboBox(grid, grid.id() + kEditorIdOffset, tk::RECT{0, 0, 10, 10},
                                                 tk::WS_CHILD | tk::WS_VISIBLE);
     if (!window_) throw std::logic_error("the toolkit cannot make a cell list");
@@ -21,38 +21,6 @@ MdPropCb::MdPropCb(tk::CustomControl& grid, int x, int y, int width, int height)
 
 MdPropCb::~MdPropCb() { window_->setMessageFilter(nullptr); }
 
-std::optional<std::int64_t> MdPropCb::dispatch(const tk::Message& m) {
-    if (locked_) return std::nullopt;
-    const auto key = static_cast<int>(m.wParam);
-    switch (m.msg) {
-    case tk::WM_KEYDOWN: {
-        const bool leaving = key == tk::VK_RETURN || key == tk::VK_ESCAPE || key == tk::VK_TAB;
-        if (leaving) {
-            keyHandled_ = true;
-            const std::int64_t direction =
-                key == tk::VK_TAB && tk::toolkit().isKeyDown(tk::VK_SHIFT) ? kPreviousCell : kNextCell;
-            locked_ = true;
-            grid_.postMessage(tk::Message{kMsgFinEdicion, key == tk::VK_ESCAPE ? kDiscardValue : kKeepValue, direction});
-        }
-        if (keyHandled_) return 0;
-        break;
-    }
-    case tk::WM_CHAR:
-        if (keyHandled_ || m.wParam == '\r') {
-            keyHandled_ = false;
-            return 0;
-        }
-        break;
-    case tk::WM_KILLFOCUS:
-        if (!focusLostSent_) {
-            focusLostSent_ = true;
-            grid_.postMessage(tk::Message{kMsgFinEdicion, kDiscardValue, kStay});
-        }
-        break;
-    case tk::WM_GETDLGCODE: return tk::DLGC_WANTALLKEYS;
-    default: break;
-    }
-    return std::nullopt;
-}
+std::optional<std::int64_t> MdPropCb::dispatch(const tk::Message& m) { return ending_.filter(m); }
 
 }  // namespace zaro::edit

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/cell_editor_notice.h"
 #include "toolkit/control.h"
 
 namespace zaro::edit {
@@ -29,19 +30,16 @@ public:
 
     std::optional<std::int64_t> dispatch(const tk::Message& m);
     MdPropCb& setLock() {
-        locked_ = true;
+        ending_.lock();
         return *this;
     }
-    bool keyHandled() const { return keyHandled_; }
-    bool focusLostSent() const { return focusLostSent_; }
-    bool locked() const { return locked_; }
+    bool keyHandled() const { return ending_.keyHandled(); }
+    bool focusLostSent() const { return ending_.focusLostSent(); }
+    bool locked() const { return ending_.locked(); }
 
 private:
-    tk::CustomControl& grid_;
     std::unique_ptr<tk::ComboBox> window_;
-    bool keyHandled_ = false;
-    bool focusLostSent_ = false;
-    bool locked_ = false;
+    CellEditEnding ending_;
 };
 
 }  // namespace zaro::edit

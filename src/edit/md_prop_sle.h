@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "edit/velmar_sle.h"
+#include "edit/cell_editor_notice.h"
 #include "toolkit/control.h"
 
 namespace zaro::edit {
@@ -29,18 +30,15 @@ public:
 
     std::optional<std::int64_t> dispatch(const tk::Message& m) override;
     MdPropSle& setLock() {
-        locked_ = true;
+        ending_.lock();
         return *this;
     }
-    bool keyHandled() const { return keyHandled_; }
-    bool focusLostSent() const { return focusLostSent_; }
-    bool locked() const { return locked_; }
+    bool keyHandled() const { return ending_.keyHandled(); }
+    bool focusLostSent() const { return ending_.focusLostSent(); }
+    bool locked() const { return ending_.locked(); }
 
 private:
-    tk::CustomControl& grid_;
-    bool keyHandled_ = false;
-    bool focusLostSent_ = false;
-    bool locked_ = false;
+    CellEditEnding ending_;
 };
 
 }  // namespace zaro::edit
