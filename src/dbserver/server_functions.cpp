@@ -9,6 +9,7 @@
 
 #include "dbserver/jserver.h"
 #include "dbserver/notices.h"
+#include "dbf/open_servers.h"
 #include "util/text.h"
 
 namespace zaro::dbserver {
@@ -88,7 +89,9 @@ std::unique_ptr<dbf::DbServer> abreDbf(std::string_view fileName, dbf::DbError* 
                                                   driverFor(versionByte, base));
     if (!server->isOpen()) {
         if (error) *error = server->lastError();
-        showOpenError(name, server->lastError().description);
+        // A refusal the error handler answered quietly is for the caller to
+        // test (the network-error flag) and try again, not for the user.
+        if (!dbf::netErr()) showOpenError(name, server->lastError().description);
         return nullptr;
     }
     return server;

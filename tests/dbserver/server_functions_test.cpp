@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "dbf/open_servers.h"
 #include "dbserver/people_table.h"
 
 namespace zaro::dbserver {
@@ -114,6 +115,23 @@ TEST_F(ServerFunctions, AbreDbfReportsADamagedTableWithTheEnginesError) {
     ASSERT_EQ(notices_.size(), 1u);
     EXPECT_EQ(lastMessage().rfind("Error abriendo : " + damaged.string() + "\r\n", 0), 0u) << lastMessage();
     EXPECT_NE(lastMessage(), "Error abriendo : " + damaged.string() + "\r\n");
+}
+
+TEST_F(ServerFunctions, AbreDbfSaysNothingOfARefusalAnsweredQuietly) {
+    dbf::DbServer holder(file_, dbf::ShareMode::kExclusive);
+    ASSERT_TRUE(holder.isOpen());
+    dbf::setOpenFailureHandler([](const dbf::DbError&, std::string_view) {
+        dbf::setNetErr(true);
+        return dbf::OpenFailureAnswer::kFail;
+    });
+    dbf::DbError error;
+    const std::size_t before = notices_.size();
+    EXPECT_EQ(abreDbf(file_.string(), &error), nullptr);
+    dbf::setOpenFailureHandler({});
+    EXPECT_TRUE(dbf::netErr());
+    EXPECT_EQ(error.osCode, dbf::kOsSharingViolation);
+    EXPECT_EQ(notices_.size(), before);
+    dbf::setNetErr(false);
 }
 
 TEST_F(ServerFunctions, RecordListRoundTrip) {
