@@ -73,12 +73,7 @@ std::optional<std::int64_t> HeadlessComboBox::deliver(const Message& m) {
 }
 
 bool HeadlessComboBox::pressKey(int virtualKey, char ch) {
-    const auto code = deliver(Message{WM_GETDLGCODE, static_cast<std::uint64_t>(virtualKey), 0});
-    const bool dialogKey = virtualKey == VK_RETURN || virtualKey == VK_ESCAPE || virtualKey == VK_TAB;
-    if (dialogKey && !(code && (*code & DLGC_WANTALLKEYS))) return false;
-    if (deliver(Message{WM_KEYDOWN, static_cast<std::uint64_t>(virtualKey), 0})) return true;
-    if (ch) deliver(Message{WM_CHAR, static_cast<unsigned char>(ch), 0});
-    return true;
+    return deliverKeyPress([this](const Message& m) { return deliver(m); }, virtualKey, ch);
 }
 
 std::unique_ptr<EditControl> HeadlessToolkit::createChildEdit(CustomControl& parent, int id, const RECT& rect,

@@ -47,13 +47,18 @@ std::optional<std::int64_t> HeadlessEdit::deliver(const Message& m) {
     return std::nullopt;
 }
 
-bool HeadlessEdit::pressKey(int virtualKey, char ch) {
+bool deliverKeyPress(const std::function<std::optional<std::int64_t>(const Message&)>& deliver, int virtualKey,
+                     char ch) {
     const auto code = deliver(Message{WM_GETDLGCODE, static_cast<std::uint64_t>(virtualKey), 0});
     const bool dialogKey = virtualKey == VK_RETURN || virtualKey == VK_ESCAPE || virtualKey == VK_TAB;
     if (dialogKey && !(code && (*code & DLGC_WANTALLKEYS))) return false;
     if (deliver(Message{WM_KEYDOWN, static_cast<std::uint64_t>(virtualKey), 0})) return true;
     if (ch) deliver(Message{WM_CHAR, static_cast<unsigned char>(ch), 0});
     return true;
+}
+
+bool HeadlessEdit::pressKey(int virtualKey, char ch) {
+    return deliverKeyPress([this](const Message& m) { return deliver(m); }, virtualKey, ch);
 }
 
 void HeadlessEdit::typeText(std::string_view text) {

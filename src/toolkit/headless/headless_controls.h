@@ -2,8 +2,11 @@
 // read and drive them without a screen.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,12 @@
 namespace zaro::tk::headless {
 
 class HeadlessDialog;
+
+// A key press as Windows delivers it to a control through `deliver`:
+// WM_GETDLGCODE, WM_KEYDOWN, then WM_CHAR with `ch` unless consumed. Returns
+// false when the dialog gets the key (Enter, Esc, Tab not wanted by the control).
+bool deliverKeyPress(const std::function<std::optional<std::int64_t>(const Message&)>& deliver, int virtualKey,
+                     char ch);
 
 template <class Base>
 class ControlState : public Base {
