@@ -132,49 +132,70 @@ inline bool exactArithmetic(const Scaled& a, const Scaled& b, Scaled& result) {
         }
     }
     if (!withinExactLimit(r)) return false;
-    result = Scaled{r, 0.0, scale, scale, false, true, false};
+    result.units = r;  // x is left alone: hasDouble is false
+    result.decimals = result.scale = scale;
+    result.integer = false;
+    result.exact = true;
+    result.hasDouble = false;
     return true;
+}
+
+// a = a op b in doubles, for operands that are not both exact, results
+// that leave the exact range, quotients and powers. Out of line, so that
+// the exact paths stay short where they are inlined.
+// (Operands by value: a caller's number whose address is never taken can
+// live in registers.)
+template <Op op>
+[[gnu::noinline]] bool inDoubles(Scaled a, Scaled b, Scaled& result) {
+    const int dx = a.scale;
+    const int dy = b.scale;
+    const double x = toDouble(a);
+    const double y = toDouble(b);
+    if constexpr (op == Op::Add) {
+        return setFloat(result, x + y, std::max(dx, dy));
+    } else if constexpr (op == Op::Subtract) {
+        return setFloat(result, x - y, std::max(dx, dy));
+    } else if constexpr (op == Op::Multiply) {
+        return setFloat(result, x * y, dx + dy);
+    } else if constexpr (op == Op::Divide) {
+        if (y == 0.0) return false;
+        return setFloat(result, x / y, std::max({dx, dy, kQuotientDecimals}));
+    } else if constexpr (op == Op::Modulo) {
+        if (y == 0.0) return false;
+        double r = std::fmod(x, y);
+        if (r != 0.0 && ((r < 0) != (y < 0))) r += y;
+        return setFloat(result, r, std::max(dx, dy));
+    } else {
+        static_assert(op == Op::Power);
+        const double r = std::pow(x, y);
+        if (a.integer && b.integer && b.units >= 0 && std::fabs(r) < 9.0e15) {
+            result = ofInteger(static_cast<std::int64_t>(r));
+            return true;
+        }
+        return setFloat(result, r, std::max(dx, kQuotientDecimals));
+    }
+}
+
+// a = a op b where that is integer arithmetic: both integers, or both exact
+// and the result exact. False otherwise (a quotient, a power, an inexact
+// operand, a zero divisor), leaving a as it was.
+template <Op op>
+inline bool applyExactly(Scaled& a, const Scaled& b) {
+    if (a.integer && b.integer && integerArithmetic<op>(a.units, b.units, a)) return true;
+    if constexpr (op == Op::Add || op == Op::Subtract || op == Op::Multiply || op == Op::Modulo)
+        return a.exact && b.exact && (op != Op::Modulo || b.units != 0) && exactArithmetic<op>(a, b, a);
+    return false;
 }
 
 // a = a op b for Add, Subtract, Multiply, Divide, Modulo and Power. False on
 // a division by zero or a result that is not finite, leaving a unspecified.
 template <Op op>
 inline bool apply(Scaled& a, const Scaled& b) {
-    const bool integers = a.integer && b.integer;
-    if (integers && integerArithmetic<op>(a.units, b.units, a)) return true;
-    if constexpr (op == Op::Add || op == Op::Subtract || op == Op::Multiply || op == Op::Modulo) {
-        if (a.exact && b.exact) {
-            if (op == Op::Modulo && b.units == 0) return false;
-            if (exactArithmetic<op>(a, b, a)) return true;
-        }
-    }
-    const int dx = a.scale;
-    const int dy = b.scale;
-    const double x = toDouble(a);
-    const double y = toDouble(b);
-    if constexpr (op == Op::Add) {
-        return setFloat(a, x + y, std::max(dx, dy));
-    } else if constexpr (op == Op::Subtract) {
-        return setFloat(a, x - y, std::max(dx, dy));
-    } else if constexpr (op == Op::Multiply) {
-        return setFloat(a, x * y, dx + dy);
-    } else if constexpr (op == Op::Divide) {
-        if (y == 0.0) return false;
-        return setFloat(a, x / y, std::max({dx, dy, kQuotientDecimals}));
-    } else if constexpr (op == Op::Modulo) {
-        if (y == 0.0) return false;
-        double r = std::fmod(x, y);
-        if (r != 0.0 && ((r < 0) != (y < 0))) r += y;
-        return setFloat(a, r, std::max(dx, dy));
-    } else {
-        static_assert(op == Op::Power);
-        const double r = std::pow(x, y);
-        if (integers && b.units >= 0 && std::fabs(r) < 9.0e15) {
-            a = ofInteger(static_cast<std::int64_t>(r));
-            return true;
-        }
-        return setFloat(a, r, std::max(dx, kQuotientDecimals));
-    }
+    if (applyExactly<op>(a, b)) return true;
+    Scaled result;
+    if (!inDoubles<op>(a, b, result)) return false;
+    a = result;
+    return true;
 }
 
 // Unary minus; false only when the result is not finite.

@@ -350,20 +350,9 @@ void markNumeric(Expression::Program& program) {
     program.numeric = !program.numericSteps.empty();
 }
 
-Value Expression::evaluate(const NameResolver* names) const {
-    const Program& p = *program_;
-    if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
-    const bool bound = names && names == boundTo_;
-    if (p.numeric) {
-        Scaled stack[kMaxNumericStack];
-        switch (runNumeric(bound ? bound_->steps : p.numericSteps, p, names, stack)) {
-            case NumericRun::Done: return toValue(stack[0]);
-            case NumericRun::Failed: return {};
-            case NumericRun::NotNumbers: break;
-        }
-    }
+Value runOnValues(const Expression::Program& p, const NameResolver* names, const Value* const* slots) {
     ValueStack stack(static_cast<std::size_t>(p.maxStack));
-    return run(p, names, bound ? slots_.data() : nullptr, stack.data());
+    return run(p, names, slots, stack.data());
 }
 
 }  // namespace zaro::util

@@ -52,12 +52,6 @@ void addBinary(std::vector<NumericStep>& steps, Op op) {
     steps.push_back(NumericStep{binaryStep(op, Step::Add)});
 }
 
-// The number a name holds: Failed for nil, NotNumbers for another type.
-inline NumericRun read(const Value& v, Scaled& n) {
-    if (toScaled(v, n)) return NumericRun::Done;
-    return v.isNil() ? NumericRun::Failed : NumericRun::NotNumbers;
-}
-
 }  // namespace
 
 std::vector<NumericStep> numericSteps(const Expression::Program& program, std::span<const Value* const> slots) {
@@ -103,8 +97,24 @@ std::vector<NumericStep> numericSteps(const Expression::Program& program, std::s
     return steps;
 }
 
+namespace {
+
+enum class NumericRun { Done, Failed, NotNumbers };
+
+// The number a name holds: Failed for nil, NotNumbers for another type.
+inline NumericRun read(const Value& v, Scaled& n) {
+    if (toScaled(v, n)) return NumericRun::Done;
+    return v.isNil() ? NumericRun::Failed : NumericRun::NotNumbers;
+}
+
+
+// Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
+// a run-time failure (an unknown or nil name among them); NotNumbers when a
+// name holds something other than a number: the caller then runs the
+// program on Values. (The result stays in place: copying a number whole
+// just after its fields were written stalls the processor.)
 NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Program& program,
-                      const NameResolver* names, std::span<Scaled, kMaxNumericStack> stack) {
+                      const NameResolver* names, Scaled* stack) {
     using arithmetic::apply;
     std::size_t sp = 0;
     for (const NumericStep& s : steps) {
@@ -185,6 +195,66 @@ NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Prog
         if (!ok) return NumericRun::Failed;
     }
     return sp == 1 ? NumericRun::Done : NumericRun::Failed;
+}
+
+// Bound::nameOpConstant: `number` holds a number. The exact paths are
+// inlined, the others left to a call, so that the usual case saves no
+// registers.
+template <Op op>
+[[gnu::noinline]] Value nameOpConstantInFull(const Value& number, const Scaled& constant) {
+    Scaled a;
+    if (!toScaled(number, a) || !arithmetic::apply<op>(a, constant)) return {};
+    return toValue(a);
+}
+
+template <Op op>
+Value nameOpConstant(const Value& number, const Scaled& constant) {
+    Scaled a;
+    if (toScaled(number, a) && arithmetic::applyExactly<op>(a, constant)) return toValue(a);
+    return nameOpConstantInFull<op>(number, constant);
+}
+
+// The whole run: the numeric steps (bound ones when given) where they
+// apply, else on Values. Out of line, so that the usual formula's path in
+// evaluate stays short.
+[[gnu::noinline]] Value evaluateInFull(const Expression::Program& p, const NameResolver* names,
+                                       const std::vector<NumericStep>* boundSteps, const Value* const* slots) {
+    if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
+    if (p.numeric) {
+        Scaled stack[kMaxNumericStack];
+        switch (runNumeric(boundSteps ? *boundSteps : p.numericSteps, p, names, stack)) {
+            case NumericRun::Done: return toValue(stack[0]);
+            case NumericRun::Failed: return {};
+            case NumericRun::NotNumbers: break;
+        }
+    }
+    return runOnValues(p, names, slots);
+}
+
+}  // namespace
+
+Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
+    if (steps.size() != 2 || steps[0].step != Step::PushSlot) return;
+    slot = steps[0].slot;
+    constant = steps[1].constant;
+    switch (steps[1].step) {
+        case Step::AddConstant: nameOpConstant = &util::nameOpConstant<Op::Add>; break;
+        case Step::SubtractConstant: nameOpConstant = &util::nameOpConstant<Op::Subtract>; break;
+        case Step::MultiplyConstant: nameOpConstant = &util::nameOpConstant<Op::Multiply>; break;
+        case Step::DivideConstant: nameOpConstant = &util::nameOpConstant<Op::Divide>; break;
+        case Step::ModuloConstant: nameOpConstant = &util::nameOpConstant<Op::Modulo>; break;
+        case Step::PowerConstant: nameOpConstant = &util::nameOpConstant<Op::Power>; break;
+        default: break;
+    }
+}
+
+Value Expression::evaluate(const NameResolver* names) const {
+    const bool bound = names && names == boundTo_;
+    if (bound && bound_ && bound_->nameOpConstant) {
+        const Value& number = *bound_->slot;
+        if (number.isNumber()) return bound_->nameOpConstant(number, bound_->constant);
+    }
+    return evaluateInFull(*program_, names, bound && bound_ ? &bound_->steps : nullptr, bound ? slots_.data() : nullptr);
 }
 
 }  // namespace zaro::util

@@ -494,7 +494,7 @@ std::optional<Expression> Expression::compile(std::string_view source, const Nam
     e->boundTo_ = &names;
     e->slots_.reserve(e->program_->names.size());
     for (Symbol name : e->program_->names) e->slots_.push_back(names.slot(name));
-    if (e->program_->numeric) e->bound_ = std::make_shared<const Bound>(Bound{numericSteps(*e->program_, e->slots_)});
+    if (e->program_->numeric) e->bound_ = std::make_shared<const Bound>(numericSteps(*e->program_, e->slots_));
     return e;
 }
 

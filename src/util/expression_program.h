@@ -166,7 +166,15 @@ struct Expression::Program {
 
 // The numeric form of a program bound to a resolver's slots.
 struct Expression::Bound {
+    explicit Bound(std::vector<NumericStep> numericSteps);
     std::vector<NumericStep> steps;
+    // For the usual formula, one operator between a bound name and a
+    // constant (TOTAL*1.16): the operator of steps[1] applied to `number`,
+    // the value in the slot of steps[0], and its constant, without the
+    // stack machine. Null for other programs.
+    Value (*nameOpConstant)(const Value& number, const Scaled& constant) = nullptr;
+    const Value* slot = nullptr;  // steps[0]'s
+    Scaled constant{};            // steps[1]'s
 };
 
 // Marks a parsed program numeric when it is (see Program::numeric), and
@@ -177,15 +185,9 @@ void markNumeric(Expression::Program& program);
 // when that is not null (slots may be empty: no name is bound).
 std::vector<NumericStep> numericSteps(const Expression::Program& program, std::span<const Value* const> slots);
 
-enum class NumericRun { Done, Failed, NotNumbers };
-
-// Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
-// a run-time failure (an unknown or nil name among them); NotNumbers when a
-// name holds something other than a number: the caller then runs the
-// program on Values. (The result stays in place: copying a number whole
-// just after its fields were written stalls the processor.)
-NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Program& program,
-                      const NameResolver* names, std::span<Scaled, kMaxNumericStack> stack);
+// Runs a program on Values: what evaluate does when the numeric steps do
+// not apply. `slots` (null: none) as Expression::slots_.
+Value runOnValues(const Expression::Program& p, const NameResolver* names, const Value* const* slots);
 
 // Operators shared by the evaluator and the functions. Each returns false
 // on a type mismatch or a result that cannot be represented, leaving `a`
