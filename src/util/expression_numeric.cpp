@@ -197,64 +197,50 @@ NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Prog
     return sp == 1 ? NumericRun::Done : NumericRun::Failed;
 }
 
-// Bound::nameOpConstant: `number` holds a number. The exact paths are
-// inlined, the others left to a call, so that the usual case saves no
-// registers.
-template <Op op>
-[[gnu::noinline]] Value nameOpConstantInFull(const Value& number, const Scaled& constant) {
-    Scaled a;
-    if (!toScaled(number, a) || !arithmetic::apply<op>(a, constant)) return {};
-    return toValue(a);
+}  // namespace
+
+Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
+    if (steps.size() != 2 || steps[0].step != Step::PushSlot) return;
+    switch (steps[1].step) {
+        case Step::AddConstant: nameOpConstant = &runNameOpConstant<Op::Add>; break;
+        case Step::SubtractConstant: nameOpConstant = &runNameOpConstant<Op::Subtract>; break;
+        case Step::MultiplyConstant: nameOpConstant = &runNameOpConstant<Op::Multiply>; break;
+        case Step::DivideConstant: nameOpConstant = &runNameOpConstant<Op::Divide>; break;
+        case Step::ModuloConstant: nameOpConstant = &runNameOpConstant<Op::Modulo>; break;
+        default: return;  // a power is never exact arithmetic: nothing to gain
+    }
+    slot = steps[0].slot;
+    constant = steps[1].constant;
 }
 
+// The exact path in line, with no call and so no registers to save; the
+// rest (doubles, a slot without a number, a failure) in the whole run.
 template <Op op>
-Value nameOpConstant(const Value& number, const Scaled& constant) {
+Value Expression::Bound::runNameOpConstant(const Expression& e) {
+    const Bound& b = *e.bound_;
     Scaled a;
-    if (toScaled(number, a) && arithmetic::applyExactly<op>(a, constant)) return toValue(a);
-    return nameOpConstantInFull<op>(number, constant);
+    if (toScaled(*b.slot, a) && arithmetic::applyExactly<op>(a, b.constant)) return toValue(a);
+    return evaluateInFull(e, e.boundTo_);
 }
 
-// The whole run: the numeric steps (bound ones when given) where they
-// apply, else on Values. Out of line, so that the usual formula's path in
-// evaluate stays short.
-[[gnu::noinline]] Value evaluateInFull(const Expression::Program& p, const NameResolver* names,
-                                       const std::vector<NumericStep>* boundSteps, const Value* const* slots) {
+Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver* names) {
+    const Program& p = *e.program_;
+    const bool bound = names && names == e.boundTo_;
     if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
     if (p.numeric) {
         Scaled stack[kMaxNumericStack];
-        switch (runNumeric(boundSteps ? *boundSteps : p.numericSteps, p, names, stack)) {
+        switch (runNumeric(bound && e.bound_ ? e.bound_->steps : p.numericSteps, p, names, stack)) {
             case NumericRun::Done: return toValue(stack[0]);
             case NumericRun::Failed: return {};
             case NumericRun::NotNumbers: break;
         }
     }
-    return runOnValues(p, names, slots);
-}
-
-}  // namespace
-
-Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
-    if (steps.size() != 2 || steps[0].step != Step::PushSlot) return;
-    slot = steps[0].slot;
-    constant = steps[1].constant;
-    switch (steps[1].step) {
-        case Step::AddConstant: nameOpConstant = &util::nameOpConstant<Op::Add>; break;
-        case Step::SubtractConstant: nameOpConstant = &util::nameOpConstant<Op::Subtract>; break;
-        case Step::MultiplyConstant: nameOpConstant = &util::nameOpConstant<Op::Multiply>; break;
-        case Step::DivideConstant: nameOpConstant = &util::nameOpConstant<Op::Divide>; break;
-        case Step::ModuloConstant: nameOpConstant = &util::nameOpConstant<Op::Modulo>; break;
-        case Step::PowerConstant: nameOpConstant = &util::nameOpConstant<Op::Power>; break;
-        default: break;
-    }
+    return runOnValues(p, names, bound ? e.slots_.data() : nullptr);
 }
 
 Value Expression::evaluate(const NameResolver* names) const {
-    const bool bound = names && names == boundTo_;
-    if (bound && bound_ && bound_->nameOpConstant) {
-        const Value& number = *bound_->slot;
-        if (number.isNumber()) return bound_->nameOpConstant(number, bound_->constant);
-    }
-    return evaluateInFull(*program_, names, bound && bound_ ? &bound_->steps : nullptr, bound ? slots_.data() : nullptr);
+    if (bound_ && bound_->nameOpConstant && names == boundTo_) return bound_->nameOpConstant(*this);
+    return Bound::evaluateInFull(*this, names);
 }
 
 }  // namespace zaro::util

@@ -158,7 +158,7 @@ struct Expression::Program {
     // Set when every constant is a number, every operator arithmetic and
     // every call has a numeric form, with a stack of at most
     // kMaxNumericStack: then names that hold numbers let the program run on
-    // Numbers (numericConstants mirrors constants).
+    // numbers.
     bool numeric = false;
     // The numeric form, every name asked of the resolver.
     std::vector<NumericStep> numericSteps;
@@ -169,12 +169,17 @@ struct Expression::Bound {
     explicit Bound(std::vector<NumericStep> numericSteps);
     std::vector<NumericStep> steps;
     // For the usual formula, one operator between a bound name and a
-    // constant (TOTAL*1.16): the operator of steps[1] applied to `number`,
-    // the value in the slot of steps[0], and its constant, without the
-    // stack machine. Null for other programs.
-    Value (*nameOpConstant)(const Value& number, const Scaled& constant) = nullptr;
-    const Value* slot = nullptr;  // steps[0]'s
-    Scaled constant{};            // steps[1]'s
+    // constant (TOTAL*1.16): evaluates e with the resolver it is bound to,
+    // applying the operator to the number in `slot` and `constant` without
+    // the stack machine. Null for other programs.
+    Value (*nameOpConstant)(const Expression& e) = nullptr;
+    const Value* slot = nullptr;
+    Scaled constant{};
+
+    template <Op op>
+    static Value runNameOpConstant(const Expression& e);
+    // Everything evaluate does but that.
+    static Value evaluateInFull(const Expression& e, const NameResolver* names);
 };
 
 // Marks a parsed program numeric when it is (see Program::numeric), and
