@@ -88,6 +88,11 @@ std::vector<NumericStep> numericSteps(const Expression::Program& program, std::s
                 const Function& f = functionAt(in.arg);
                 const std::string_view name = f.name;
                 const Step step = name == "MAX" ? Step::Maximum : name == "MIN" ? Step::Minimum : Step::Call;
+                if (step != Step::Call && in.count == 2 && steps.back().step == Step::PushConstant) {
+                    // MAX(x, constant): one step on the top, as a binary operator.
+                    steps.back().step = step == Step::Maximum ? Step::MaximumConstant : Step::MinimumConstant;
+                    break;
+                }
                 steps.push_back(NumericStep{step, in.count, in.arg});
                 break;
             }
@@ -107,7 +112,6 @@ inline NumericRun read(const Value& v, Scaled& n) {
     return v.isNil() ? NumericRun::Failed : NumericRun::NotNumbers;
 }
 
-
 // Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
 // a run-time failure (an unknown or nil name among them); NotNumbers when a
 // name holds something other than a number: the caller then runs the
@@ -116,68 +120,104 @@ inline NumericRun read(const Value& v, Scaled& n) {
 NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Program& program,
                       const NameResolver* names, Scaled* stack) {
     using arithmetic::apply;
+    constexpr NumericRun kFailed = NumericRun::Failed;
     std::size_t sp = 0;
+    Scaled operand;
+    NumericRun got;
+    // Each step ends in continue; a failure returns at once.
     for (const NumericStep& s : steps) {
-        bool ok = true;
-        Scaled operand;
-        NumericRun got = NumericRun::Done;
         switch (s.step) {
             case Step::PushConstant: stack[sp++] = s.constant; continue;
             case Step::PushSlot:
-                got = read(*s.slot, stack[sp]);
-                if (got != NumericRun::Done) return got;
+                if ((got = read(*s.slot, stack[sp])) != NumericRun::Done) return got;
                 ++sp;
                 continue;
             case Step::PushName: {
-                if (!names) return NumericRun::Failed;
+                if (!names) return kFailed;
                 const std::optional<Value> v = names->resolve(program.names[static_cast<std::size_t>(s.arg)]);
-                if (!v) return NumericRun::Failed;
-                got = read(*v, stack[sp]);
-                if (got != NumericRun::Done) return got;
+                if (!v) return kFailed;
+                if ((got = read(*v, stack[sp])) != NumericRun::Done) return got;
                 ++sp;
                 continue;
             }
-            case Step::Negate: ok = arithmetic::negate(stack[sp - 1]); break;
-            case Step::Add: ok = apply<Op::Add>(stack[sp - 2], stack[sp - 1]), --sp; break;
-            case Step::Subtract: ok = apply<Op::Subtract>(stack[sp - 2], stack[sp - 1]), --sp; break;
-            case Step::Multiply: ok = apply<Op::Multiply>(stack[sp - 2], stack[sp - 1]), --sp; break;
-            case Step::Divide: ok = apply<Op::Divide>(stack[sp - 2], stack[sp - 1]), --sp; break;
-            case Step::Modulo: ok = apply<Op::Modulo>(stack[sp - 2], stack[sp - 1]), --sp; break;
-            case Step::Power: ok = apply<Op::Power>(stack[sp - 2], stack[sp - 1]), --sp; break;
-            case Step::AddConstant: ok = apply<Op::Add>(stack[sp - 1], s.constant); break;
-            case Step::SubtractConstant: ok = apply<Op::Subtract>(stack[sp - 1], s.constant); break;
-            case Step::MultiplyConstant: ok = apply<Op::Multiply>(stack[sp - 1], s.constant); break;
-            case Step::DivideConstant: ok = apply<Op::Divide>(stack[sp - 1], s.constant); break;
-            case Step::ModuloConstant: ok = apply<Op::Modulo>(stack[sp - 1], s.constant); break;
-            case Step::PowerConstant: ok = apply<Op::Power>(stack[sp - 1], s.constant); break;
+            case Step::Negate:
+                if (!arithmetic::negate(stack[sp - 1])) return kFailed;
+                continue;
+            case Step::Add:
+                if (!apply<Op::Add>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Subtract:
+                if (!apply<Op::Subtract>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Multiply:
+                if (!apply<Op::Multiply>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Divide:
+                if (!apply<Op::Divide>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Modulo:
+                if (!apply<Op::Modulo>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Power:
+                if (!apply<Op::Power>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::AddConstant:
+                if (!apply<Op::Add>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::SubtractConstant:
+                if (!apply<Op::Subtract>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::MultiplyConstant:
+                if (!apply<Op::Multiply>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::DivideConstant:
+                if (!apply<Op::Divide>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::ModuloConstant:
+                if (!apply<Op::Modulo>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::PowerConstant:
+                if (!apply<Op::Power>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
             case Step::AddSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Add>(stack[sp - 1], operand)) return kFailed;
+                continue;
             case Step::SubtractSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Subtract>(stack[sp - 1], operand)) return kFailed;
+                continue;
             case Step::MultiplySlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Multiply>(stack[sp - 1], operand)) return kFailed;
+                continue;
             case Step::DivideSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Divide>(stack[sp - 1], operand)) return kFailed;
+                continue;
             case Step::ModuloSlot:
-            case Step::PowerSlot: {
-                got = read(*s.slot, operand);
-                if (got != NumericRun::Done) return got;
-                Scaled& a = stack[sp - 1];
-                switch (s.step) {
-                    case Step::AddSlot: ok = apply<Op::Add>(a, operand); break;
-                    case Step::SubtractSlot: ok = apply<Op::Subtract>(a, operand); break;
-                    case Step::MultiplySlot: ok = apply<Op::Multiply>(a, operand); break;
-                    case Step::DivideSlot: ok = apply<Op::Divide>(a, operand); break;
-                    case Step::ModuloSlot: ok = apply<Op::Modulo>(a, operand); break;
-                    default: ok = apply<Op::Power>(a, operand); break;
-                }
-                break;
-            }
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Modulo>(stack[sp - 1], operand)) return kFailed;
+                continue;
+            case Step::PowerSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Power>(stack[sp - 1], operand)) return kFailed;
+                continue;
             case Step::Call: {
                 const std::size_t base = sp - s.count;
                 Number args[kMaxNumericStack];
                 for (std::size_t i = 0; i < s.count; ++i) args[i] = toNumber(stack[base + i]);
                 Number r;
-                if (!functionAt(s.arg).numeric(std::span<const Number>(args, s.count), r)) return NumericRun::Failed;
+                if (!functionAt(s.arg).numeric(std::span<const Number>(args, s.count), r)) return kFailed;
                 stack[base] = toScaled(r);
                 sp = base + 1;
-                break;
+                continue;
             }
             case Step::Maximum:
             case Step::Minimum: {
@@ -189,12 +229,18 @@ NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Prog
                 }
                 if (best != base) stack[base] = stack[best];
                 sp = base + 1;
-                break;
+                continue;
             }
+            case Step::MaximumConstant:
+                if (arithmetic::order(s.constant, stack[sp - 1]) > 0) stack[sp - 1] = s.constant;
+                continue;
+            case Step::MinimumConstant:
+                if (arithmetic::order(s.constant, stack[sp - 1]) < 0) stack[sp - 1] = s.constant;
+                continue;
         }
-        if (!ok) return NumericRun::Failed;
+        __builtin_unreachable();  // every step is handled above
     }
-    return sp == 1 ? NumericRun::Done : NumericRun::Failed;
+    return sp == 1 ? NumericRun::Done : kFailed;
 }
 
 }  // namespace

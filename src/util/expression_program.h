@@ -139,6 +139,8 @@ enum class Step : std::uint8_t {
     Call,     // built-in function arg on the top `count` numbers
     Maximum,  // MAX and MIN of the top `count` numbers
     Minimum,
+    MaximumConstant,  // top = MAX(top, constant)
+    MinimumConstant,
 };
 
 struct NumericStep {
