@@ -31,6 +31,18 @@ bool fold(Op op, Scaled& a, const Scaled& b) {
     }
 }
 
+// When the last step (one with a constant) has a bound name pushed just
+// before it as its left-hand side, merges that push into it.
+void mergeLeftSlot(std::vector<NumericStep>& steps) {
+    if (steps.size() < 2) return;
+    NumericStep& left = steps[steps.size() - 2];
+    if (left.step != Step::PushSlot) return;
+    NumericStep merged = steps.back();
+    merged.pushSlot = left.slot;
+    steps.pop_back();
+    steps.back() = merged;
+}
+
 // Appends the binary operator `op`, merged into the step that pushed its
 // right-hand side when that is a constant or a bound name; two constants
 // become one (unless the operation fails: then it fails at each run).
@@ -47,6 +59,7 @@ void addBinary(std::vector<NumericStep>& steps, Op op) {
     }
     if (right.step == Step::PushConstant || right.step == Step::PushSlot) {
         right.step = binaryStep(op, right.step);
+        if (right.step >= Step::AddConstant && right.step <= Step::PowerConstant) mergeLeftSlot(steps);
         return;
     }
     steps.push_back(NumericStep{binaryStep(op, Step::Add)});
@@ -91,6 +104,7 @@ std::vector<NumericStep> numericSteps(const Expression::Program& program, std::s
                 if (step != Step::Call && in.count == 2 && steps.back().step == Step::PushConstant) {
                     // MAX(x, constant): one step on the top, as a binary operator.
                     steps.back().step = step == Step::Maximum ? Step::MaximumConstant : Step::MinimumConstant;
+                    mergeLeftSlot(steps);
                     break;
                 }
                 steps.push_back(NumericStep{step, in.count, in.arg});
@@ -112,6 +126,12 @@ inline NumericRun read(const Value& v, Scaled& n) {
     return v.isNil() ? NumericRun::Failed : NumericRun::NotNumbers;
 }
 
+inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
+    const NumericRun got = read(v, stack[sp]);
+    if (got == NumericRun::Done) ++sp;
+    return got;
+}
+
 // Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
 // a run-time failure (an unknown or nil name among them); NotNumbers when a
 // name holds something other than a number: the caller then runs the
@@ -129,8 +149,7 @@ NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Prog
         switch (s.step) {
             case Step::PushConstant: stack[sp++] = s.constant; continue;
             case Step::PushSlot:
-                if ((got = read(*s.slot, stack[sp])) != NumericRun::Done) return got;
-                ++sp;
+                if ((got = pushNumber(*s.slot, stack, sp)) != NumericRun::Done) return got;
                 continue;
             case Step::PushName: {
                 if (!names) return kFailed;
@@ -168,21 +187,27 @@ NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Prog
                 --sp;
                 continue;
             case Step::AddConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (!apply<Op::Add>(stack[sp - 1], s.constant)) return kFailed;
                 continue;
             case Step::SubtractConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (!apply<Op::Subtract>(stack[sp - 1], s.constant)) return kFailed;
                 continue;
             case Step::MultiplyConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (!apply<Op::Multiply>(stack[sp - 1], s.constant)) return kFailed;
                 continue;
             case Step::DivideConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (!apply<Op::Divide>(stack[sp - 1], s.constant)) return kFailed;
                 continue;
             case Step::ModuloConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (!apply<Op::Modulo>(stack[sp - 1], s.constant)) return kFailed;
                 continue;
             case Step::PowerConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (!apply<Op::Power>(stack[sp - 1], s.constant)) return kFailed;
                 continue;
             case Step::AddSlot:
@@ -232,9 +257,11 @@ NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Prog
                 continue;
             }
             case Step::MaximumConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (arithmetic::order(s.constant, stack[sp - 1]) > 0) stack[sp - 1] = s.constant;
                 continue;
             case Step::MinimumConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
                 if (arithmetic::order(s.constant, stack[sp - 1]) < 0) stack[sp - 1] = s.constant;
                 continue;
         }
@@ -246,8 +273,8 @@ NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Prog
 }  // namespace
 
 Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
-    if (steps.size() != 2 || steps[0].step != Step::PushSlot) return;
-    switch (steps[1].step) {
+    if (steps.size() != 1 || !steps[0].pushSlot) return;
+    switch (steps[0].step) {
         case Step::AddConstant: nameOpConstant = &runNameOpConstant<Op::Add>; break;
         case Step::SubtractConstant: nameOpConstant = &runNameOpConstant<Op::Subtract>; break;
         case Step::MultiplyConstant: nameOpConstant = &runNameOpConstant<Op::Multiply>; break;
@@ -255,8 +282,8 @@ Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::mov
         case Step::ModuloConstant: nameOpConstant = &runNameOpConstant<Op::Modulo>; break;
         default: return;  // a power is never exact arithmetic: nothing to gain
     }
-    slot = steps[0].slot;
-    constant = steps[1].constant;
+    slot = steps[0].pushSlot;
+    constant = steps[0].constant;
 }
 
 // The exact path in line, with no call and so no registers to save; the

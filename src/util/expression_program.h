@@ -149,6 +149,10 @@ struct NumericStep {
     std::int32_t arg = 0;
     const Value* slot = nullptr;
     Scaled constant{};
+    // A step with a constant (AddConstant to MinimumConstant) whose left-hand
+    // side is a bound name: the number in this slot is pushed first, so that
+    // TOTAL*1.16 is a single step.
+    const Value* pushSlot = nullptr;
 };
 
 struct Expression::Program {
@@ -171,9 +175,9 @@ struct Expression::Bound {
     explicit Bound(std::vector<NumericStep> numericSteps);
     std::vector<NumericStep> steps;
     // For the usual formula, one operator between a bound name and a
-    // constant (TOTAL*1.16): evaluates e with the resolver it is bound to,
-    // applying the operator to the number in `slot` and `constant` without
-    // the stack machine. Null for other programs.
+    // constant (TOTAL*1.16, a single step): evaluates e with the resolver it
+    // is bound to, applying the operator to the number in `slot` and
+    // `constant` without the stack machine. Null for other programs.
     Value (*nameOpConstant)(const Expression& e) = nullptr;
     const Value* slot = nullptr;
     Scaled constant{};
