@@ -105,6 +105,10 @@ inline bool integerArithmetic(std::int64_t x, std::int64_t y, Scaled& a) {
 
 // The units of n at `scale` places (at least its own); false on overflow.
 inline bool unitsAt(const Scaled& n, int scale, std::int64_t& units) {
+    if (n.scale == scale) {  // the usual case for one side: no multiplication
+        units = n.units;
+        return true;
+    }
     return !__builtin_mul_overflow(n.units, kUnitPowers[scale - n.scale], &units);
 }
 
@@ -223,7 +227,11 @@ inline int order(const Scaled& a, const Scaled& b) {
 // Conversions from and to Values and Numbers; false when v is not a number.
 inline bool toScaled(const Value& v, Scaled& n) {
     if (const auto* i = std::get_if<std::int64_t>(&v.variant())) {
-        n = arithmetic::ofInteger(*i);
+        n.units = *i;  // x is left alone: an integer has no double to keep
+        n.decimals = n.scale = 0;
+        n.integer = true;
+        n.exact = arithmetic::withinExactLimit(*i);
+        n.hasDouble = false;
         return true;
     }
     if (const auto* f = std::get_if<Float>(&v.variant())) {

@@ -137,8 +137,11 @@ inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
 // name holds something other than a number: the caller then runs the
 // program on Values. (The result stays in place: copying a number whole
 // just after its fields were written stalls the processor.)
-NumericRun runNumeric(std::span<const NumericStep> steps, const Expression::Program& program,
-                      const NameResolver* names, Scaled* stack) {
+// (In line in its one caller: a call of its own cost more than a short
+// formula's work.)
+[[gnu::always_inline]] inline NumericRun runNumeric(std::span<const NumericStep> steps,
+                                                    const Expression::Program& program, const NameResolver* names,
+                                                    Scaled* stack) {
     using arithmetic::apply;
     constexpr NumericRun kFailed = NumericRun::Failed;
     std::size_t sp = 0;
