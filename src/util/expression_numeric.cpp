@@ -1,8 +1,9 @@
 // The numeric form of a compiled expression: built once from a program that
-// carries nothing but numbers, run on a fixed stack of Numbers with no
-// Value, no allocation and no call per operator. A name bound to a slot is
-// read there in place, and an operator whose right-hand side is a constant
-// or a bound name takes it from its own step.
+// carries nothing but numbers, run on a fixed stack of Scaled numbers (exact
+// decimals as integers) with no Value, no allocation and no call per
+// operator. A name bound to a slot is read there in place; an operator
+// whose right-hand side is a constant or a bound name takes it from its own
+// step, which also pushes a bound name on its left (TOTAL*1.16 is one step).
 #include <optional>
 
 #include "util/expression_arithmetic.h"
@@ -12,7 +13,12 @@ namespace zaro::util {
 namespace {
 
 // The step that applies `op` to the top two numbers, or with `operand`
-// (PushConstant or PushSlot) as its right-hand side.
+// (PushConstant or PushSlot) as its right-hand side. The operators run in
+// the same order in Op and in each group of Step.
+static_assert(static_cast<int>(Op::Power) - static_cast<int>(Op::Add) == 5);
+static_assert(static_cast<int>(Step::Power) - static_cast<int>(Step::Add) == 5);
+static_assert(static_cast<int>(Step::PowerConstant) - static_cast<int>(Step::AddConstant) == 5);
+static_assert(static_cast<int>(Step::PowerSlot) - static_cast<int>(Step::AddSlot) == 5);
 Step binaryStep(Op op, Step operand) {
     const int base = operand == Step::PushConstant ? static_cast<int>(Step::AddConstant)
                      : operand == Step::PushSlot   ? static_cast<int>(Step::AddSlot)
@@ -135,10 +141,9 @@ inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
 // Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
 // a run-time failure (an unknown or nil name among them); NotNumbers when a
 // name holds something other than a number: the caller then runs the
-// program on Values. (The result stays in place: copying a number whole
-// just after its fields were written stalls the processor.)
-// (In line in its one caller: a call of its own cost more than a short
-// formula's work.)
+// program on Values. The result stays in place: copying a number whole
+// just after its fields were written stalls the processor. In line in its
+// one caller: a call of its own cost more than a short formula's work.
 [[gnu::always_inline]] inline NumericRun runNumeric(std::span<const NumericStep> steps,
                                                     const Expression::Program& program, const NameResolver* names,
                                                     Scaled* stack) {

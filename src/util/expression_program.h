@@ -48,9 +48,9 @@ struct Instruction {
     std::int32_t arg = 0;
 };
 
-// A number as the numeric evaluator carries it, without a Value around it:
+// A number as the built-in functions take it, without a Value around it:
 // an integer, or a float with the decimals it shows (as given, unclamped).
-// Left uninitialised by default, so that a stack of them costs nothing.
+// Left uninitialised by default, so that an array of them costs nothing.
 struct Number {
     double x;        // a float's value
     std::int64_t i;  // an integer's value
@@ -111,8 +111,9 @@ constexpr std::size_t kMaxNumericStack = 16;
 
 // A step of the numeric form of a program: the same stack machine, with
 // the value a binary operator takes from a constant or a bound name carried
-// in the step itself (TOTAL*1.16 is two steps: push the slot, multiply by
-// the constant) and constant operands folded.
+// in the step itself, a bound name on its left pushed by the same step
+// (TOTAL*1.16 is one step: see NumericStep::pushSlot), and constant
+// operands folded.
 enum class Step : std::uint8_t {
     PushConstant,  // push constant
     PushSlot,      // push the number in *slot
