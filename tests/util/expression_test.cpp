@@ -96,6 +96,13 @@ TEST_F(ExpressionTest, ArithmeticFollowsPrecedenceAndKeepsIntegersExact) {
     EXPECT_EQ(eval("0.1+0.2 = 0.3"), Value(true));
     EXPECT_EQ(eval("1.1*1.1").number(), 1.21);
     EXPECT_EQ(eval("MOD(5.3, 1)").number(), 0.3);
+    // A remainder of exact decimals is exact too: a multiple of the divisor
+    // leaves 0, not the divisor (fmod of their binary neighbours would).
+    EXPECT_EQ(eval("100%0.2").number(), 0.0);
+    EXPECT_EQ(eval("1%0.1").number(), 0.0);
+    EXPECT_EQ(eval("MOD(0.3, 0.1)").number(), 0.0);
+    EXPECT_EQ(eval("-1%0.3").number(), 0.2);  // the sign of the divisor
+    EXPECT_EQ(eval("7.3%-2").number(), -0.7);
     // A quotient keeps all its digits through later arithmetic.
     EXPECT_DOUBLE_EQ(eval("(1/3)*0.001").number(), 1.0 / 3.0 * 0.001);
     EXPECT_EQ(eval("1.16*100").decimals(), 2);
