@@ -78,6 +78,8 @@ private:
     const NameResolver* boundTo_ = nullptr;
     std::vector<const Value*> slots_;
     std::shared_ptr<const Bound> bound_;  // when the program is numeric
+    // bound_->nameOpConstant, kept here for the one test evaluate makes first.
+    Value (*nameOpConstant_)(const Expression& e) = nullptr;
 };
 
 }  // namespace zaro::util

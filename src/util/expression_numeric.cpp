@@ -320,7 +320,7 @@ Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver*
 }
 
 Value Expression::evaluate(const NameResolver* names) const {
-    if (bound_ && bound_->nameOpConstant && names == boundTo_) return bound_->nameOpConstant(*this);
+    if (nameOpConstant_ && names == boundTo_) return nameOpConstant_(*this);
     return Bound::evaluateInFull(*this, names);
 }
 
