@@ -36,6 +36,7 @@ public:
 class Expression {
 public:
     struct Program;  // compiled form, private to the evaluator
+    struct Bound;    // its numeric form bound to a resolver's slots
 
     // Longer source, or parentheses, calls and unary operators nested deeper,
     // do not compile: the parser and the evaluator stay within a small stack.
@@ -76,6 +77,9 @@ private:
     // (nullptr: ask the resolver).
     const NameResolver* boundTo_ = nullptr;
     std::vector<const Value*> slots_;
+    std::shared_ptr<const Bound> bound_;  // when the program is numeric
+    // bound_->nameOpConstant, kept here for the one test evaluate makes first.
+    Value (*nameOpConstant_)(const Expression& e) = nullptr;
 };
 
 }  // namespace zaro::util

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "util/expression_arithmetic.h"
 #include "util/expression_program.h"
 
 namespace zaro::util {
@@ -16,83 +17,6 @@ namespace {
 // Day numbers of 1 January 1 and 31 December 9999.
 constexpr std::int32_t kFirstDay = 1721426;
 constexpr std::int32_t kLastDay = 5373484;
-constexpr int kMaxDecimals = 15;
-// Shown decimals of a quotient or power that is not whole, as SET DECIMALS 2.
-constexpr int kQuotientDecimals = 2;
-
-int capDecimals(int d) { return d > kMaxDecimals ? kMaxDecimals : d; }
-
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr double kExactLimit = 2.0e15;  // below 2^51, where nearestInteger works
-
-// The integer nearest to x (halves to even) for |x| < 2^51, without a call
-// into the maths library: adding 1.5 * 2^52 leaves no bits for a fraction.
-inline double nearestInteger(double x) {
-    constexpr double kShift = 6755399441055744.0;
-    const double shifted = x + kShift;  // not folded: IEEE addition is not associative
-    return shifted - kShift;
-}
-
-// True when x is a decimal of at most `decimals` places, as a literal such
-// as 1.16 (but not a quotient such as 1/3) is.
-bool exactAt(double x, int decimals) {
-    if (decimals > kMaxDecimals) return false;
-    // Within a few units in the last place of a whole number once scaled:
-    // 1.16 * 100 is 115.99999999999999, 1/3 * 100 is far from 33.
-    const double scaled = x * kPowersOfTen[decimals];
-    const double magnitude = std::fabs(scaled);
-    return magnitude < kExactLimit && std::fabs(scaled - nearestInteger(scaled)) <= magnitude * 1e-15;
-}
-
-// The double nearest to the decimal of `decimals` places that r approximates.
-// The sum, difference, product and remainder of exact decimals are exact
-// decimals, so 100*1.16 gives 116 and 0.1+0.2 gives 0.3, not a binary
-// neighbour of them.
-double snap(double r, int decimals) {
-    if (decimals > kMaxDecimals) return r;
-    const double scaled = r * kPowersOfTen[decimals];
-    if (!(std::fabs(scaled) < kExactLimit)) return r;
-    return nearestInteger(scaled) / kPowersOfTen[decimals];
-}
-
-double asDouble(const Number& n, int& decimals) {
-    decimals = n.integer ? 0 : std::clamp(n.decimals, 0, kMaxDecimals);  // a field may claim anything
-    return n.value();
-}
-
-// Both integers: exact integer arithmetic where it fits, else false so that
-// the caller goes on in floating point.
-bool integerArithmetic(Op op, std::int64_t x, std::int64_t y, Number& a) {
-    std::int64_t r = 0;
-    switch (op) {
-        case Op::Add:
-            if (__builtin_add_overflow(x, y, &r)) return false;
-            break;
-        case Op::Subtract:
-            if (__builtin_sub_overflow(x, y, &r)) return false;
-            break;
-        case Op::Multiply:
-            if (__builtin_mul_overflow(x, y, &r)) return false;
-            break;
-        case Op::Divide:
-            if (y == 0 || (y == -1 && x == std::numeric_limits<std::int64_t>::min()) || x % y != 0) return false;
-            r = x / y;
-            break;
-        case Op::Modulo:
-            if (y == 0) return false;
-            if (y == -1) {
-                r = 0;
-            } else {
-                r = x % y;
-                if (r != 0 && ((r < 0) != (y < 0))) r += y;  // the sign of the divisor
-            }
-            break;
-        default: return false;
-    }
-    a = Number::ofInteger(r);
-    return true;
-}
 
 bool setDate(Value& a, const Date& base, std::int64_t days) {
     if (base.isEmpty()) {
@@ -112,9 +36,21 @@ bool textResult(Value& a, std::string s) {
     return true;
 }
 
+bool scaledArithmetic(Op op, Scaled& a, const Scaled& b) {
+    switch (op) {
+        case Op::Add: return arithmetic::apply<Op::Add>(a, b);
+        case Op::Subtract: return arithmetic::apply<Op::Subtract>(a, b);
+        case Op::Multiply: return arithmetic::apply<Op::Multiply>(a, b);
+        case Op::Divide: return arithmetic::apply<Op::Divide>(a, b);
+        case Op::Modulo: return arithmetic::apply<Op::Modulo>(a, b);
+        case Op::Power: return arithmetic::apply<Op::Power>(a, b);
+        default: return false;
+    }
+}
+
 bool valueArithmetic(Op op, Value& a, const Value& b) {
-    Number x, y;
-    if (!toNumber(a, x) || !toNumber(b, y) || !numberArithmetic(op, x, y)) return false;
+    Scaled x, y;
+    if (!toScaled(a, x) || !toScaled(b, y) || !scaledArithmetic(op, x, y)) return false;
     a = toValue(x);
     return true;
 }
@@ -143,52 +79,15 @@ bool additive(Op op, Value& a, const Value& b) {
 
 bool setNumber(Number& a, double x, int decimals) {
     if (!std::isfinite(x)) return false;
-    a = Number{x == 0.0 ? 0.0 : x, 0, capDecimals(decimals), false};
+    a = Number{x == 0.0 ? 0.0 : x, 0, decimals > arithmetic::kMaxDecimals ? arithmetic::kMaxDecimals : decimals, false};
     return true;
 }
 
 bool numberArithmetic(Op op, Number& a, const Number& b) {
-    const bool integers = a.integer && b.integer;
-    if (integers && integerArithmetic(op, a.i, b.i, a)) return true;
-    int dx = 0, dy = 0;
-    const double x = asDouble(a, dx);
-    const double y = asDouble(b, dy);
-    const auto exact = [&](double r, int decimals) {
-        return exactAt(x, dx) && exactAt(y, dy) ? snap(r, decimals) : r;
-    };
-    switch (op) {
-        case Op::Add: return setNumber(a, exact(x + y, std::max(dx, dy)), std::max(dx, dy));
-        case Op::Subtract: return setNumber(a, exact(x - y, std::max(dx, dy)), std::max(dx, dy));
-        case Op::Multiply: return setNumber(a, exact(x * y, dx + dy), dx + dy);
-        case Op::Divide:
-            if (y == 0.0) return false;
-            return setNumber(a, x / y, std::max({dx, dy, kQuotientDecimals}));
-        case Op::Modulo: {
-            if (y == 0.0) return false;
-            double r = std::fmod(x, y);
-            if (r != 0.0 && ((r < 0) != (y < 0))) r += y;
-            return setNumber(a, exact(r, std::max(dx, dy)), std::max(dx, dy));
-        }
-        case Op::Power: {
-            const double r = std::pow(x, y);
-            if (integers && b.i >= 0 && std::fabs(r) < 9.0e15) {
-                a = Number::ofInteger(static_cast<std::int64_t>(r));
-                return true;
-            }
-            return setNumber(a, r, std::max(dx, kQuotientDecimals));
-        }
-        default: return false;
-    }
-}
-
-bool numberUnary(Op op, Number& a) {
-    if (op == Op::Identity) return true;
-    if (op != Op::Negate) return false;
-    if (a.integer && a.i != std::numeric_limits<std::int64_t>::min()) {
-        a.i = -a.i;
-        return true;
-    }
-    return setNumber(a, -a.value(), a.integer ? 0 : a.decimals);
+    Scaled x = toScaled(a);
+    if (!scaledArithmetic(op, x, toScaled(b))) return false;
+    a = toNumber(x);
+    return true;
 }
 
 int order(const Number& a, const Number& b) {
@@ -280,54 +179,6 @@ const Value* nameValue(const Expression::Program& p, std::int32_t index, const N
     if (!names) return nullptr;
     resolved = names->resolve(p.names[i]);
     return resolved && !resolved->isNil() ? &*resolved : nullptr;
-}
-
-enum class NumericRun { Done, Failed, NotNumbers };
-
-// Runs a numeric program on Numbers. NotNumbers when a name holds something
-// else: the caller then runs it on Values.
-NumericRun runNumeric(const Expression::Program& p, const NameResolver* names, const Value* const* slots,
-                      Number& result) {
-    Number stack[kMaxNumericStack];
-    std::size_t sp = 0;
-    for (const Instruction& in : p.code) {
-        switch (in.op) {
-            case Op::Constant: stack[sp++] = p.numericConstants[static_cast<std::size_t>(in.arg)]; break;
-            case Op::Name: {
-                const Value* bound = slots ? slots[static_cast<std::size_t>(in.arg)] : nullptr;
-                if (bound && toNumber(*bound, stack[sp])) {
-                    ++sp;
-                    break;
-                }
-                std::optional<Value> resolved;
-                const Value* v = nameValue(p, in.arg, names, slots, resolved);
-                if (!v) return NumericRun::Failed;
-                if (!toNumber(*v, stack[sp])) return NumericRun::NotNumbers;
-                ++sp;
-                break;
-            }
-            case Op::Negate:
-            case Op::Identity:
-                if (!numberUnary(in.op, stack[sp - 1])) return NumericRun::Failed;
-                break;
-            case Op::Call: {
-                const std::size_t base = sp - in.count;
-                Number r;
-                if (!functionAt(in.arg).numeric(std::span<const Number>(stack + base, in.count), r))
-                    return NumericRun::Failed;
-                stack[base] = r;
-                sp = base + 1;
-                break;
-            }
-            default:
-                if (!numberArithmetic(in.op, stack[sp - 2], stack[sp - 1])) return NumericRun::Failed;
-                --sp;
-                break;
-        }
-    }
-    if (sp != 1) return NumericRun::Failed;
-    result = stack[0];
-    return NumericRun::Done;
 }
 
 Value run(const Expression::Program& p, const NameResolver* names, const Value* const* slots, Value* stack) {
@@ -422,10 +273,10 @@ bool applyUnary(Op op, Value& a) {
         a = Value(!a.logical());
         return true;
     }
-    Number n;
-    if (!toNumber(a, n)) return false;
+    Scaled n;
+    if (!toScaled(a, n)) return false;
     if (op == Op::Identity) return true;
-    if (!numberUnary(op, n)) return false;
+    if (op != Op::Negate || !arithmetic::negate(n)) return false;
     a = toValue(n);
     return true;
 }
@@ -475,8 +326,8 @@ private:
 
 void markNumeric(Expression::Program& program) {
     program.numeric = false;
-    program.numericConstants.clear();
-    if (program.maxStack > kMaxNumericStack) return;
+    program.numericSteps.clear();
+    if (static_cast<std::size_t>(program.maxStack) > kMaxNumericStack) return;
     for (const Instruction& in : program.code) {
         switch (in.op) {
             case Op::Constant:
@@ -495,25 +346,11 @@ void markNumeric(Expression::Program& program) {
             default: return;
         }
     }
-    std::vector<Number> constants(program.constants.size());
-    for (std::size_t i = 0; i < constants.size(); ++i)
-        if (!toNumber(program.constants[i], constants[i])) return;
-    program.numericConstants = std::move(constants);
-    program.numeric = true;
+    program.numericSteps = numericSteps(program, {});
+    program.numeric = !program.numericSteps.empty();
 }
 
-Value Expression::evaluate(const NameResolver* names) const {
-    const Program& p = *program_;
-    if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
-    const Value* const* slots = names && names == boundTo_ ? slots_.data() : nullptr;
-    if (p.numeric) {
-        Number result;
-        switch (runNumeric(p, names, slots, result)) {
-            case NumericRun::Done: return toValue(result);
-            case NumericRun::Failed: return {};
-            case NumericRun::NotNumbers: break;
-        }
-    }
+Value runOnValues(const Expression::Program& p, const NameResolver* names, const Value* const* slots) {
     ValueStack stack(static_cast<std::size_t>(p.maxStack));
     return run(p, names, slots, stack.data());
 }

@@ -494,6 +494,10 @@ std::optional<Expression> Expression::compile(std::string_view source, const Nam
     e->boundTo_ = &names;
     e->slots_.reserve(e->program_->names.size());
     for (Symbol name : e->program_->names) e->slots_.push_back(names.slot(name));
+    if (e->program_->numeric) {
+        e->bound_ = std::make_shared<const Bound>(numericSteps(*e->program_, e->slots_));
+        e->nameOpConstant_ = e->bound_->nameOpConstant;
+    }
     return e;
 }
 

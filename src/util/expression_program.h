@@ -48,9 +48,9 @@ struct Instruction {
     std::int32_t arg = 0;
 };
 
-// A number as the numeric evaluator carries it, without a Value around it:
+// A number as the built-in functions take it, without a Value around it:
 // an integer, or a float with the decimals it shows (as given, unclamped).
-// Left uninitialised by default, so that a stack of them costs nothing.
+// Left uninitialised by default, so that an array of them costs nothing.
 struct Number {
     double x;        // a float's value
     std::int64_t i;  // an integer's value
@@ -76,6 +76,19 @@ inline bool toNumber(const Value& v, Number& n) {
 
 inline Value toValue(const Number& n) { return n.integer ? Value(n.i) : Value(Float{n.x, n.decimals}); }
 
+// A number as the evaluator computes with it (see expression_arithmetic.h):
+// an exact decimal as a count of its last place. Left uninitialised by
+// default, so that a stack of them costs nothing.
+struct Scaled {
+    std::int64_t units;  // an integer's value; an exact decimal's value in units of 10^-scale
+    double x;            // the value, when hasDouble (always so for an inexact float)
+    int decimals;        // the decimals it shows (as given for a value read, unclamped)
+    int scale;           // the decimals it computes with: 0 for an integer, else decimals in 0..15
+    bool integer;
+    bool exact;          // an integer within kExactIntegerLimit, or a float that units stands for
+    bool hasDouble;
+};
+
 // A built-in function: fixed or ranged argument count; a nil result is a
 // failure of the whole evaluation. `numeric`, when there, is the same
 // function on numbers only (false: the call fails), for programs that
@@ -94,6 +107,55 @@ const Function* findFunction(std::string_view upperName);
 const Function& functionAt(std::int32_t index);
 std::int32_t functionIndex(const Function& f);
 
+constexpr std::size_t kMaxNumericStack = 16;
+
+// A step of the numeric form of a program: the same stack machine, with
+// the value a binary operator takes from a constant or a bound name carried
+// in the step itself, a bound name on its left pushed by the same step
+// (TOTAL*1.16 is one step: see NumericStep::pushSlot), and constant
+// operands folded.
+enum class Step : std::uint8_t {
+    PushConstant,  // push constant
+    PushSlot,      // push the number in *slot
+    PushName,      // push the number the resolver answers for names[arg]
+    Negate,
+    Add,  // pop two, push one
+    Subtract,
+    Multiply,
+    Divide,
+    Modulo,
+    Power,
+    AddConstant,  // top = top op constant
+    SubtractConstant,
+    MultiplyConstant,
+    DivideConstant,
+    ModuloConstant,
+    PowerConstant,
+    AddSlot,  // top = top op *slot
+    SubtractSlot,
+    MultiplySlot,
+    DivideSlot,
+    ModuloSlot,
+    PowerSlot,
+    Call,     // built-in function arg on the top `count` numbers
+    Maximum,  // MAX and MIN of the top `count` numbers
+    Minimum,
+    MaximumConstant,  // top = MAX(top, constant)
+    MinimumConstant,
+};
+
+struct NumericStep {
+    Step step;
+    std::uint16_t count = 0;
+    std::int32_t arg = 0;
+    const Value* slot = nullptr;
+    Scaled constant{};
+    // A step with a constant (AddConstant to MinimumConstant) whose left-hand
+    // side is a bound name: the number in this slot is pushed first, so that
+    // TOTAL*1.16 is a single step.
+    const Value* pushSlot = nullptr;
+};
+
 struct Expression::Program {
     std::vector<Instruction> code;
     std::vector<Value> constants;
@@ -103,24 +165,49 @@ struct Expression::Program {
     // Set when every constant is a number, every operator arithmetic and
     // every call has a numeric form, with a stack of at most
     // kMaxNumericStack: then names that hold numbers let the program run on
-    // Numbers (numericConstants mirrors constants).
+    // numbers.
     bool numeric = false;
-    std::vector<Number> numericConstants;
+    // The numeric form, every name asked of the resolver.
+    std::vector<NumericStep> numericSteps;
 };
 
-constexpr int kMaxNumericStack = 16;
+// The numeric form of a program bound to a resolver's slots.
+struct Expression::Bound {
+    explicit Bound(std::vector<NumericStep> numericSteps);
+    std::vector<NumericStep> steps;
+    // For the usual formula, one operator between a bound name and a
+    // constant (TOTAL*1.16, a single step): evaluates e with the resolver it
+    // is bound to, applying the operator to the number in `slot` and
+    // `constant` without the stack machine. Null for other programs.
+    Value (*nameOpConstant)(const Expression& e) = nullptr;
+    const Value* slot = nullptr;
+    Scaled constant{};
 
-// Marks a parsed program numeric when it is (see Program::numeric).
+    template <Op op>
+    static Value runNameOpConstant(const Expression& e);
+    // Everything evaluate does but that.
+    static Value evaluateInFull(const Expression& e, const NameResolver* names);
+};
+
+// Marks a parsed program numeric when it is (see Program::numeric), and
+// gives it its numeric steps.
 void markNumeric(Expression::Program& program);
+
+// The numeric steps of a numeric program; names[i] is read from slots[i]
+// when that is not null (slots may be empty: no name is bound).
+std::vector<NumericStep> numericSteps(const Expression::Program& program, std::span<const Value* const> slots);
+
+// Runs a program on Values: what evaluate does when the numeric steps do
+// not apply. `slots` (null: none) as Expression::slots_.
+Value runOnValues(const Expression::Program& p, const NameResolver* names, const Value* const* slots);
 
 // Operators shared by the evaluator and the functions. Each returns false
 // on a type mismatch or a result that cannot be represented, leaving `a`
 // unspecified; otherwise `a` holds the result.
 bool applyBinary(Op op, Value& a, const Value& b);
 bool applyUnary(Op op, Value& a);
-// The same on numbers: Add to Power, and Negate / Identity.
+// The same on numbers: Add to Power.
 bool numberArithmetic(Op op, Number& a, const Number& b);
-bool numberUnary(Op op, Number& a);
 // -1, 0 or 1: integers exactly, otherwise as doubles.
 int order(const Number& a, const Number& b);
 // -1, 0 or 1 in `result`; false when the two cannot be ordered (numbers,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -95,6 +96,13 @@ TEST_F(ExpressionTest, ArithmeticFollowsPrecedenceAndKeepsIntegersExact) {
     EXPECT_EQ(eval("0.1+0.2 = 0.3"), Value(true));
     EXPECT_EQ(eval("1.1*1.1").number(), 1.21);
     EXPECT_EQ(eval("MOD(5.3, 1)").number(), 0.3);
+    // A remainder of exact decimals is exact too: a multiple of the divisor
+    // leaves 0, not the divisor (fmod of their binary neighbours would).
+    EXPECT_EQ(eval("100%0.2").number(), 0.0);
+    EXPECT_EQ(eval("1%0.1").number(), 0.0);
+    EXPECT_EQ(eval("MOD(0.3, 0.1)").number(), 0.0);
+    EXPECT_EQ(eval("-1%0.3").number(), 0.2);  // the sign of the divisor
+    EXPECT_EQ(eval("7.3%-2").number(), -0.7);
     // A quotient keeps all its digits through later arithmetic.
     EXPECT_DOUBLE_EQ(eval("(1/3)*0.001").number(), 1.0 / 3.0 * 0.001);
     EXPECT_EQ(eval("1.16*100").decimals(), 2);
@@ -456,4 +464,84 @@ TEST_F(ExpressionTest, ArithmeticOnNamesFallsBackToValuesForTexts) {
     EXPECT_EQ(e->evaluate(&names), Value("ab ab "));
     names.total = Value(0.1, 1);
     EXPECT_EQ(e->evaluate(&names), Value(0.2, 1));
+}
+
+TEST_F(ExpressionTest, FormulaOnABoundNameKeepsExactDecimalsAndSeesEachChange) {
+    Slots names;
+    const auto times = Expression::compile("TOTAL * 1.16", names);
+    const auto plus = Expression::compile("TOTAL + 0.2", names);
+    const auto over = Expression::compile("TOTAL / 0", names);
+    ASSERT_TRUE(times && plus && over);
+    struct Case {
+        Value total;
+        Value times, plus;
+    } cases[] = {
+        {Value(100), Value(116.0, 2), Value(100.2, 1)},
+        {Value(0.1, 1), Value(0.116, 3), Value(0.3, 1)},  // exact decimals, not binary neighbours
+        {Value(-7), Value(-8.12, 2), Value(-6.8, 1)},
+        {Value(std::int64_t{9'000'000'000'000'000}), Value(1.044e16, 2), Value(9e15 + 0.2, 1)},  // beyond the exact range
+        {Value(1.0 / 3.0, 2), Value(1.0 / 3.0 * 1.16, 4), Value(1.0 / 3.0 + 0.2, 2)},         // not an exact decimal
+        {Value(), Value(), Value()},
+        {Value("ab"), Value(), Value()},  // text: run on Values, and failing as text * number does
+    };
+    for (const auto& c : cases) {
+        names.total = c.total;
+        const Value t = times->evaluate(&names);
+        const Value p = plus->evaluate(&names);
+        EXPECT_EQ(t, c.times) << c.total.number();
+        EXPECT_EQ(t.decimals(), c.times.decimals()) << c.total.number();
+        EXPECT_EQ(p, c.plus) << c.total.number();
+        EXPECT_TRUE(over->evaluate(&names).isNil());
+    }
+    names.total = Value(100);
+    EXPECT_EQ(times->evaluate(&names).number(), 116.0);
+    names.total = Value(std::numeric_limits<std::int64_t>::max());  // integer overflow goes to floating point
+    EXPECT_EQ(plus->evaluate(&names), Value(9223372036854775807.0 + 0.2, 1));
+    names.total = Value("ab ");
+    const auto concatenated = Expression::compile("TOTAL + 'x'", names);
+    ASSERT_TRUE(concatenated);
+    EXPECT_EQ(concatenated->evaluate(&names), Value("ab x"));
+}
+
+TEST_F(ExpressionTest, MaxAndMinOfANameAndAConstantKeepTheFirstOnATie) {
+    Slots names;
+    const auto max = Expression::compile("MAX(TOTAL, 100)", names);
+    const auto min = Expression::compile("MIN(TOTAL, 12.5)", names);
+    const auto maxFirst = Expression::compile("MAX(100, TOTAL)", names);
+    ASSERT_TRUE(max && min && maxFirst);
+    names.total = Value(100.0, 2);
+    EXPECT_EQ(max->evaluate(&names).decimals(), 2);  // TOTAL itself, not the constant
+    EXPECT_TRUE(maxFirst->evaluate(&names).isInteger());
+    EXPECT_EQ(min->evaluate(&names), Value(12.5, 1));
+    names.total = Value(10);
+    EXPECT_EQ(max->evaluate(&names), Value(100));
+    EXPECT_EQ(min->evaluate(&names), Value(10));
+    names.total = Value("x");
+    EXPECT_TRUE(max->evaluate(&names).isNil());
+}
+
+// The same arithmetic whichever way a formula runs: with its name bound
+// (one step or many), asked of the resolver, or on Values (an IIF keeps a
+// program off the numeric runner).
+TEST_F(ExpressionTest, BoundResolvedAndValueRunsAgree) {
+    const char* formulas[] = {
+        "TOTAL * 1.16", "TOTAL - 0.05", "TOTAL % 0.3", "TOTAL / 3", "TOTAL ^ 2", "-TOTAL + 1.5 * 2",
+        "(TOTAL * 1.16) - MAX(TOTAL, 12.5)", "MIN(TOTAL, 0.1) * 10", "TOTAL * RATE + TOTAL", "2 * 3.5 - TOTAL",
+    };
+    const Value totals[] = {Value(100), Value(0.1, 1), Value(-2.75, 2), Value(1e17, 0), Value(0), Value(1.0 / 7.0, 2)};
+    Slots names;
+    for (const char* formula : formulas) {
+        const auto bound = Expression::compile(formula, names);
+        const auto resolved = Expression::compile(formula);
+        const auto onValues = Expression::compile(std::string("IIF(.T., ") + formula + ", 0)");
+        ASSERT_TRUE(bound && resolved && onValues) << formula;
+        for (const Value& total : totals) {
+            names.total = total;
+            const Value expected = onValues->evaluate(&names);
+            EXPECT_EQ(bound->evaluate(&names), expected) << formula << " with " << total.number();
+            EXPECT_EQ(bound->evaluate(&names).decimals(), expected.decimals()) << formula;
+            EXPECT_EQ(bound->evaluate(&names).typeLetter(), expected.typeLetter()) << formula;
+            EXPECT_EQ(resolved->evaluate(&names), expected) << formula << " with " << total.number();
+        }
+    }
 }

@@ -1,0 +1,327 @@
+// The numeric form of a compiled expression: built once from a program that
+// carries nothing but numbers, run on a fixed stack of Scaled numbers (exact
+// decimals as integers) with no Value, no allocation and no call per
+// operator. A name bound to a slot is read there in place; an operator
+// whose right-hand side is a constant or a bound name takes it from its own
+// step, which also pushes a bound name on its left (TOTAL*1.16 is one step).
+#include <optional>
+
+#include "util/expression_arithmetic.h"
+#include "util/expression_program.h"
+
+namespace zaro::util {
+namespace {
+
+// The step that applies `op` to the top two numbers, or with `operand`
+// (PushConstant or PushSlot) as its right-hand side. The operators run in
+// the same order in Op and in each group of Step.
+static_assert(static_cast<int>(Op::Power) - static_cast<int>(Op::Add) == 5);
+static_assert(static_cast<int>(Step::Power) - static_cast<int>(Step::Add) == 5);
+static_assert(static_cast<int>(Step::PowerConstant) - static_cast<int>(Step::AddConstant) == 5);
+static_assert(static_cast<int>(Step::PowerSlot) - static_cast<int>(Step::AddSlot) == 5);
+Step binaryStep(Op op, Step operand) {
+    const int base = operand == Step::PushConstant ? static_cast<int>(Step::AddConstant)
+                     : operand == Step::PushSlot   ? static_cast<int>(Step::AddSlot)
+                                                   : static_cast<int>(Step::Add);
+    return static_cast<Step>(base + static_cast<int>(op) - static_cast<int>(Op::Add));
+}
+
+bool fold(Op op, Scaled& a, const Scaled& b) {
+    switch (op) {
+        case Op::Add: return arithmetic::apply<Op::Add>(a, b);
+        case Op::Subtract: return arithmetic::apply<Op::Subtract>(a, b);
+        case Op::Multiply: return arithmetic::apply<Op::Multiply>(a, b);
+        case Op::Divide: return arithmetic::apply<Op::Divide>(a, b);
+        case Op::Modulo: return arithmetic::apply<Op::Modulo>(a, b);
+        default: return arithmetic::apply<Op::Power>(a, b);
+    }
+}
+
+// When the last step (one with a constant) has a bound name pushed just
+// before it as its left-hand side, merges that push into it.
+void mergeLeftSlot(std::vector<NumericStep>& steps) {
+    if (steps.size() < 2) return;
+    NumericStep& left = steps[steps.size() - 2];
+    if (left.step != Step::PushSlot) return;
+    NumericStep merged = steps.back();
+    merged.pushSlot = left.slot;
+    steps.pop_back();
+    steps.back() = merged;
+}
+
+// Appends the binary operator `op`, merged into the step that pushed its
+// right-hand side when that is a constant or a bound name; two constants
+// become one (unless the operation fails: then it fails at each run).
+void addBinary(std::vector<NumericStep>& steps, Op op) {
+    NumericStep& right = steps.back();
+    if (right.step == Step::PushConstant && steps.size() >= 2) {
+        NumericStep& left = steps[steps.size() - 2];
+        Scaled folded = left.constant;
+        if (left.step == Step::PushConstant && fold(op, folded, right.constant)) {
+            left.constant = folded;
+            steps.pop_back();
+            return;
+        }
+    }
+    if (right.step == Step::PushConstant || right.step == Step::PushSlot) {
+        right.step = binaryStep(op, right.step);
+        if (right.step >= Step::AddConstant && right.step <= Step::PowerConstant) mergeLeftSlot(steps);
+        return;
+    }
+    steps.push_back(NumericStep{binaryStep(op, Step::Add)});
+}
+
+}  // namespace
+
+std::vector<NumericStep> numericSteps(const Expression::Program& program, std::span<const Value* const> slots) {
+    std::vector<NumericStep> steps;
+    steps.reserve(program.code.size());
+    for (const Instruction& in : program.code) {
+        const auto index = static_cast<std::size_t>(in.arg);
+        switch (in.op) {
+            case Op::Constant: {
+                NumericStep s{Step::PushConstant};
+                if (!toScaled(program.constants[index], s.constant)) return {};
+                steps.push_back(s);
+                break;
+            }
+            case Op::Name:
+                if (index < slots.size() && slots[index])
+                    steps.push_back(NumericStep{Step::PushSlot, 0, in.arg, slots[index]});
+                else
+                    steps.push_back(NumericStep{Step::PushName, 0, in.arg});
+                break;
+            case Op::Identity: break;  // every value here is a number already
+            case Op::Negate:
+                if (steps.back().step == Step::PushConstant && arithmetic::negate(steps.back().constant)) break;
+                steps.push_back(NumericStep{Step::Negate});
+                break;
+            case Op::Add:
+            case Op::Subtract:
+            case Op::Multiply:
+            case Op::Divide:
+            case Op::Modulo:
+            case Op::Power: addBinary(steps, in.op); break;
+            case Op::Call: {
+                // MAX and MIN pick one of their arguments: no conversion, no call.
+                const Function& f = functionAt(in.arg);
+                const std::string_view name = f.name;
+                const Step step = name == "MAX" ? Step::Maximum : name == "MIN" ? Step::Minimum : Step::Call;
+                if (step != Step::Call && in.count == 2 && steps.back().step == Step::PushConstant) {
+                    // MAX(x, constant): one step on the top, as a binary operator.
+                    steps.back().step = step == Step::Maximum ? Step::MaximumConstant : Step::MinimumConstant;
+                    mergeLeftSlot(steps);
+                    break;
+                }
+                steps.push_back(NumericStep{step, in.count, in.arg});
+                break;
+            }
+            default: return {};  // not a numeric program
+        }
+    }
+    return steps;
+}
+
+namespace {
+
+enum class NumericRun { Done, Failed, NotNumbers };
+
+// The number a name holds: Failed for nil, NotNumbers for another type.
+inline NumericRun read(const Value& v, Scaled& n) {
+    if (toScaled(v, n)) return NumericRun::Done;
+    return v.isNil() ? NumericRun::Failed : NumericRun::NotNumbers;
+}
+
+inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
+    const NumericRun got = read(v, stack[sp]);
+    if (got == NumericRun::Done) ++sp;
+    return got;
+}
+
+// Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
+// a run-time failure (an unknown or nil name among them); NotNumbers when a
+// name holds something other than a number: the caller then runs the
+// program on Values. The result stays in place: copying a number whole
+// just after its fields were written stalls the processor. In line in its
+// one caller: a call of its own cost more than a short formula's work.
+[[gnu::always_inline]] inline NumericRun runNumeric(std::span<const NumericStep> steps,
+                                                    const Expression::Program& program, const NameResolver* names,
+                                                    Scaled* stack) {
+    using arithmetic::apply;
+    constexpr NumericRun kFailed = NumericRun::Failed;
+    std::size_t sp = 0;
+    Scaled operand;
+    NumericRun got;
+    // Each step ends in continue; a failure returns at once.
+    for (const NumericStep& s : steps) {
+        switch (s.step) {
+            case Step::PushConstant: stack[sp++] = s.constant; continue;
+            case Step::PushSlot:
+                if ((got = pushNumber(*s.slot, stack, sp)) != NumericRun::Done) return got;
+                continue;
+            case Step::PushName: {
+                if (!names) return kFailed;
+                const std::optional<Value> v = names->resolve(program.names[static_cast<std::size_t>(s.arg)]);
+                if (!v) return kFailed;
+                if ((got = read(*v, stack[sp])) != NumericRun::Done) return got;
+                ++sp;
+                continue;
+            }
+            case Step::Negate:
+                if (!arithmetic::negate(stack[sp - 1])) return kFailed;
+                continue;
+            case Step::Add:
+                if (!apply<Op::Add>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Subtract:
+                if (!apply<Op::Subtract>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Multiply:
+                if (!apply<Op::Multiply>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Divide:
+                if (!apply<Op::Divide>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Modulo:
+                if (!apply<Op::Modulo>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::Power:
+                if (!apply<Op::Power>(stack[sp - 2], stack[sp - 1])) return kFailed;
+                --sp;
+                continue;
+            case Step::AddConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (!apply<Op::Add>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::SubtractConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (!apply<Op::Subtract>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::MultiplyConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (!apply<Op::Multiply>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::DivideConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (!apply<Op::Divide>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::ModuloConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (!apply<Op::Modulo>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::PowerConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (!apply<Op::Power>(stack[sp - 1], s.constant)) return kFailed;
+                continue;
+            case Step::AddSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Add>(stack[sp - 1], operand)) return kFailed;
+                continue;
+            case Step::SubtractSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Subtract>(stack[sp - 1], operand)) return kFailed;
+                continue;
+            case Step::MultiplySlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Multiply>(stack[sp - 1], operand)) return kFailed;
+                continue;
+            case Step::DivideSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Divide>(stack[sp - 1], operand)) return kFailed;
+                continue;
+            case Step::ModuloSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Modulo>(stack[sp - 1], operand)) return kFailed;
+                continue;
+            case Step::PowerSlot:
+                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
+                if (!apply<Op::Power>(stack[sp - 1], operand)) return kFailed;
+                continue;
+            case Step::Call: {
+                const std::size_t base = sp - s.count;
+                Number args[kMaxNumericStack];
+                for (std::size_t i = 0; i < s.count; ++i) args[i] = toNumber(stack[base + i]);
+                Number r;
+                if (!functionAt(s.arg).numeric(std::span<const Number>(args, s.count), r)) return kFailed;
+                stack[base] = toScaled(r);
+                sp = base + 1;
+                continue;
+            }
+            case Step::Maximum:
+            case Step::Minimum: {
+                const std::size_t base = sp - s.count;
+                std::size_t best = base;
+                for (std::size_t i = base + 1; i < sp; ++i) {
+                    const int c = arithmetic::order(stack[i], stack[best]);
+                    if (s.step == Step::Maximum ? c > 0 : c < 0) best = i;
+                }
+                if (best != base) stack[base] = stack[best];
+                sp = base + 1;
+                continue;
+            }
+            case Step::MaximumConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (arithmetic::order(s.constant, stack[sp - 1]) > 0) stack[sp - 1] = s.constant;
+                continue;
+            case Step::MinimumConstant:
+                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
+                if (arithmetic::order(s.constant, stack[sp - 1]) < 0) stack[sp - 1] = s.constant;
+                continue;
+        }
+        __builtin_unreachable();  // every step is handled above
+    }
+    return sp == 1 ? NumericRun::Done : kFailed;
+}
+
+}  // namespace
+
+Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
+    if (steps.size() != 1 || !steps[0].pushSlot) return;
+    switch (steps[0].step) {
+        case Step::AddConstant: nameOpConstant = &runNameOpConstant<Op::Add>; break;
+        case Step::SubtractConstant: nameOpConstant = &runNameOpConstant<Op::Subtract>; break;
+        case Step::MultiplyConstant: nameOpConstant = &runNameOpConstant<Op::Multiply>; break;
+        case Step::DivideConstant: nameOpConstant = &runNameOpConstant<Op::Divide>; break;
+        case Step::ModuloConstant: nameOpConstant = &runNameOpConstant<Op::Modulo>; break;
+        default: return;  // a power is never exact arithmetic: nothing to gain
+    }
+    slot = steps[0].pushSlot;
+    constant = steps[0].constant;
+}
+
+// The exact path in line, with no call and so no registers to save; the
+// rest (doubles, a slot without a number, a failure) in the whole run.
+template <Op op>
+Value Expression::Bound::runNameOpConstant(const Expression& e) {
+    const Bound& b = *e.bound_;
+    Scaled a;
+    if (toScaled(*b.slot, a) && arithmetic::applyExactly<op>(a, b.constant)) return toValue(a);
+    return evaluateInFull(e, e.boundTo_);
+}
+
+Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver* names) {
+    const Program& p = *e.program_;
+    const bool bound = names && names == e.boundTo_;
+    if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
+    if (p.numeric) {
+        Scaled stack[kMaxNumericStack];
+        switch (runNumeric(bound && e.bound_ ? e.bound_->steps : p.numericSteps, p, names, stack)) {
+            case NumericRun::Done: return toValue(stack[0]);
+            case NumericRun::Failed: return {};
+            case NumericRun::NotNumbers: break;
+        }
+    }
+    return runOnValues(p, names, bound ? e.slots_.data() : nullptr);
+}
+
+Value Expression::evaluate(const NameResolver* names) const {
+    if (nameOpConstant_ && names == boundTo_) return nameOpConstant_(*this);
+    return Bound::evaluateInFull(*this, names);
+}
+
+}  // namespace zaro::util
