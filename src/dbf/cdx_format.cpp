@@ -127,6 +127,47 @@ FormatResult decodeLeafPage(const std::uint8_t* p, int keyLength, char fill, std
     return {};
 }
 
+FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxNode& out) {
+    const std::uint16_t type = le16(page);
+    const auto L = static_cast<std::size_t>(keyLength);
+    out.leaf = (type & kLeafBit) != 0;
+    out.keyLength = keyLength;
+    out.left = le32(page + 4);
+    out.right = le32(page + 8);
+    out.keys.clear();
+    out.records.clear();
+    out.children.clear();
+    if (out.leaf) {
+        std::vector<CdxLeafEntry> entries;
+        FormatResult r = decodeLeafPage(page, keyLength, fill, entries);
+        if (!r.ok()) return r;
+        out.keys.reserve(entries.size() * L);
+        out.records.reserve(entries.size());
+        for (const CdxLeafEntry& e : entries) {
+            out.keys.append(e.key);
+            out.records.push_back(e.record);
+        }
+    } else {
+        const int n = le16(page + 2);
+        if (n < 1 || n > interiorCapacity(keyLength))
+            return FormatResult::damaged("interior page with " + std::to_string(n) + " keys");
+        out.keys.reserve(static_cast<std::size_t>(n) * L);
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* e = page + kInteriorHeader + static_cast<std::size_t>(i) * (L + 8);
+            out.keys.append(reinterpret_cast<const char*>(e), L);
+            out.records.push_back(be32(e + L));
+            out.children.push_back(be32(e + L + 4));
+        }
+    }
+    // Leaves hold (key, record) strictly ascending: equal keys in record order.
+    for (std::size_t i = 1; i < out.count(); ++i) {
+        int c = out.key(i - 1).compare(out.key(i));
+        if (c > 0 || (out.leaf && c == 0 && out.records[i - 1] >= out.records[i]))
+            return FormatResult::damaged("index keys out of order in a page");
+    }
+    return {};
+}
+
 FormatResult CdxReader::walk(std::uint32_t root, int keyLength, char fill,
                              const std::function<void(std::string_view, std::uint32_t)>& entry,
                              CdxWalkStats* stats) {
@@ -255,8 +296,8 @@ void linkSiblings(PageBuffer& buf, const std::vector<NodeRef>& level) {
 }
 
 // Writes a tag's pages after its header; returns the root page.
-std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t count, std::uint32_t maxRecord,
-                        const std::function<void(std::string_view&, std::uint32_t&)>& next) {
+std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::uint32_t maxRecord,
+                        const std::function<bool(std::string_view&, std::uint32_t&)>& next) {
     const int countBits = bitsFor(static_cast<std::uint64_t>(keyLength));
     const int recordBits = bitsFor(std::max<std::uint32_t>(maxRecord, 1));
     int k = 1;
@@ -290,10 +331,10 @@ std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t c
         putLe16(p + 12, static_cast<std::uint32_t>(488 - n * k - used));
     };
     startLeaf();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (;;) {
         std::string_view key;
         std::uint32_t record = 0;
-        next(key, record);
+        if (!next(key, record)) break;
         std::size_t trail = 0;
         while (trail < L && key[L - 1 - trail] == fill) ++trail;
         std::size_t dup = 0;
@@ -378,7 +419,7 @@ std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_
     std::vector<std::pair<std::string, std::uint32_t>> directory;
     for (CdxTagSource& tag : tags) {
         std::uint32_t header = buf.allocate(kCdxHeaderSize);
-        std::uint32_t root = writeTree(buf, tag.info.keyLength, tag.fill, tag.keyCount, tag.maxRecord, tag.next);
+        std::uint32_t root = writeTree(buf, tag.info.keyLength, tag.fill, tag.maxRecord, tag.next);
         CdxTagInfo info = tag.info;
         info.options = static_cast<std::uint8_t>(0x60 | (info.forExpression.empty() ? 0 : 0x08));
         writeTagHeader(buf, header, info, root);
@@ -388,11 +429,13 @@ std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_
     }
     std::sort(directory.begin(), directory.end());
     std::size_t i = 0;
-    std::uint32_t root = writeTree(buf, 10, ' ', directory.size(), static_cast<std::uint32_t>(buf.bytes.size()),
+    std::uint32_t root = writeTree(buf, 10, ' ', static_cast<std::uint32_t>(buf.bytes.size()),
                                    [&](std::string_view& key, std::uint32_t& record) {
+                                       if (i == directory.size()) return false;
                                        key = directory[i].first;
                                        record = directory[i].second;
                                        ++i;
+                                       return true;
                                    });
     CdxTagInfo fileInfo;
     fileInfo.keyLength = 10;

@@ -19,6 +19,7 @@ namespace {
 bool gExclusive = true;
 std::string gDriver = "DBFCDX";
 bool gHideDeleted = false;
+std::size_t gPageCacheBytes = std::size_t{1} << 20;
 
 bool knownDriver(const std::string& d) { return d == "DBFCDX" || d == "DBFNTX" || d == "DBFMDX"; }
 
@@ -30,6 +31,8 @@ const std::string& defaultDriver() { return gDriver; }
 void setDefaultDriver(std::string driver) { gDriver = util::upper(driver); }
 bool deletedHidden() { return gHideDeleted; }
 void setDeletedHidden(bool hide) { gHideDeleted = hide; }
+std::size_t indexPageCacheBytes() { return gPageCacheBytes; }
+void setIndexPageCacheBytes(std::size_t bytes) { gPageCacheBytes = bytes; }
 
 // The file beside `path` with extension `ext` in any letter case; the
 // lower-case name when there is none.
@@ -406,7 +409,8 @@ bool DbServer::append() {
     // The blank record's keys first: one that cannot be computed stops the append.
     std::vector<std::pair<std::string, bool>> keys(t.orders.size());
     for (std::size_t i = 0; i < t.orders.size(); ++i)
-        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second)) return false;
+        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second) || !keysInMemory(t.orders[i], "APPEND"))
+            return false;
     std::string bytes = t.blank;
     bytes.push_back(static_cast<char>(kEndOfFile));
     // A pending change to the last record goes out in the same write.

@@ -13,8 +13,9 @@
 #include "dbf/db_server.h"
 #include "dbf/dbf_format.h"
 #include "dbf/file.h"
-#include "dbf/key_list.h"
 #include "dbf/memo_file.h"
+#include "dbf/order_keys.h"
+#include "dbf/page_cache.h"
 #include "util/expression.h"
 
 namespace zaro::dbf {
@@ -30,7 +31,7 @@ struct Order {
     std::optional<util::Expression> condition;
     bool maintainable = false;  // key and condition compiled and suit the stored keys
     int directField = -1;       // a key that is one character field: its bytes, no evaluation
-    KeyList keys;
+    OrderKeys keys;
     util::Value scopeTop;
     util::Value scopeBottom;
     char fill() const { return fillByteOf(kind); }
@@ -56,6 +57,8 @@ public:
     std::string blank;                            // a blank record
 
     std::vector<Order> orders;
+    File cdxFile;  // open while the orders read their pages from it
+    PageCache pageCache{indexPageCacheBytes()};
     bool cdxDirty = false;       // the keys in memory differ from the index file
     bool cdxMarked = false;      // the index file's counter says so (odd)
     std::uint32_t cdxCounter = 0;
@@ -74,7 +77,7 @@ public:
     std::string curKey;
     // Where the current record was found in the current order, while that
     // order's keys have not changed since (their version).
-    KeyList::Pos curPos;
+    OrderKeys::Pos curPos;
     std::uint64_t curPosVersion = 0;
     int curPosOrder = -1;
 

@@ -150,7 +150,7 @@ TEST(IndexLimits, ExpressionsAndKeysTheIndexCannotHoldAreRefusedNotCut) {
     EXPECT_EQ(again.orderKey(1), "NAME");
 }
 
-TEST(IndexLimits, AnIndexLargerThanTheMemoryIsAnEngineErrorNotAnException) {
+TEST(IndexLimits, AnIndexLargerThanTheMemoryOpensAndAChangeNeedingItIsAnEngineError) {
     TempDir dir;
     ASSERT_TRUE(DbServer::createTable(dir / "t", {{"NAME", 'C', 240, 0}}));
     {
@@ -159,20 +159,33 @@ TEST(IndexLimits, AnIndexLargerThanTheMemoryIsAnEngineErrorNotAnException) {
         ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));  // 1.4 MB of keys, a few pages on the disk
         ASSERT_TRUE(db.close());
     }
+    const auto cdx = testing::readBytes(dir / "t.cdx");
     gFailAllocationsAbove = 512 * 1024;
     bool threw = false;
+    bool opened = false, walked = false, appended = true;
     DbError error;
     try {
         DbServer db(dir / "t");
+        opened = db.isOpen();
+        std::int64_t n = 0;
+        for (walked = db.goTop(); walked && !db.eof(); walked = db.skip()) ++n;
+        walked = walked && n == 6000;
+        // A change holds every key of the order in memory until the next write.
+        appended = db.append();
         error = db.lastError();
     } catch (const std::exception&) {
         threw = true;
     }
     gFailAllocationsAbove = 0;
     EXPECT_FALSE(threw);
+    EXPECT_TRUE(opened) << "the pages are read as they are needed";
+    EXPECT_TRUE(walked);
+    EXPECT_FALSE(appended);
     EXPECT_EQ(error.genCode, GenCode::kLimit) << error.description;
     EXPECT_EQ(fs::path(error.fileName).filename(), "t.cdx");
-    EXPECT_TRUE(DbServer(dir / "t").isOpen()) << "opens with the memory it needs";
+    EXPECT_EQ(testing::readBytes(dir / "t.cdx"), cdx);
+    DbServer db(dir / "t");
+    EXPECT_TRUE(db.append()) << "appends with the memory it needs";
 }
 
 }  // namespace
