@@ -131,7 +131,10 @@ FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxN
     const std::uint16_t type = le16(page);
     const auto L = static_cast<std::size_t>(keyLength);
     out.leaf = (type & kLeafBit) != 0;
+    out.root = (type & kRootBit) != 0;
     out.keyLength = keyLength;
+    out.fill = fill;
+    if (type == kCdxFreePageType) return FormatResult::damaged("a freed page in use");
     out.left = le32(page + 4);
     out.right = le32(page + 8);
     out.keys.clear();
@@ -166,6 +169,60 @@ FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxN
             return FormatResult::damaged("index keys out of order in a page");
     }
     return {};
+}
+
+int cdxInteriorCapacity(int keyLength) { return interiorCapacity(keyLength); }
+
+bool encodeNode(const CdxNode& n, std::uint8_t* p) {
+    std::memset(p, 0, kCdxPageSize);
+    const int count = static_cast<int>(n.count());
+    const auto L = static_cast<std::size_t>(n.keyLength);
+    putLe16(p, static_cast<std::uint32_t>((n.root ? kRootBit : 0) | (n.leaf ? kLeafBit : 0)));
+    putLe16(p + 2, static_cast<std::uint32_t>(count));
+    putLe32(p + 4, n.left);
+    putLe32(p + 8, n.right);
+    if (!n.leaf) {
+        if (count > interiorCapacity(n.keyLength)) return false;
+        for (std::size_t i = 0; i < n.count(); ++i) {
+            std::uint8_t* e = p + kInteriorHeader + i * (L + 8);
+            std::memcpy(e, n.keys.data() + i * L, L);
+            putBe32(e + L, n.records[i]);
+            putBe32(e + L + 4, n.children[i]);
+        }
+        return true;
+    }
+    // The same layout as a bulk-loaded leaf (writeTree), sized for this page's highest record.
+    const int countBits = bitsFor(static_cast<std::uint64_t>(n.keyLength));
+    std::uint32_t maxRecord = 1;
+    for (std::uint32_t r : n.records) maxRecord = std::max(maxRecord, r);
+    const int recordBits = bitsFor(maxRecord);
+    int k = 1;
+    while (8 * k - 2 * countBits < recordBits) ++k;
+    const int rb = 8 * k - 2 * countBits;
+    putLe32(p + 14, rb >= 32 ? 0xFFFFFFFFu : ((1u << rb) - 1));
+    p[18] = p[19] = static_cast<std::uint8_t>((1u << countBits) - 1);
+    p[20] = static_cast<std::uint8_t>(rb);
+    p[21] = p[22] = static_cast<std::uint8_t>(countBits);
+    p[23] = static_cast<std::uint8_t>(k);
+    int used = 0;
+    for (std::size_t i = 0; i < n.count(); ++i) {
+        std::string_view key = n.key(i);
+        std::size_t trail = 0, dup = 0;
+        while (trail < L && key[L - 1 - trail] == n.fill) ++trail;
+        if (i > 0) {
+            std::string_view previous = n.key(i - 1);
+            while (dup < L && key[dup] == previous[dup]) ++dup;
+        }
+        trail = std::min(trail, L - dup);
+        const int stored = static_cast<int>(L - dup - trail);
+        if (kLeafHeader + static_cast<int>(i + 1) * k + used + stored > static_cast<int>(kCdxPageSize)) return false;
+        std::uint64_t v = n.records[i] | (std::uint64_t{dup} << rb) | (std::uint64_t{trail} << (rb + countBits));
+        for (int b = 0; b < k; ++b) p[kLeafHeader + static_cast<int>(i) * k + b] = static_cast<std::uint8_t>(v >> (8 * b));
+        used += stored;
+        std::memcpy(p + kCdxPageSize - used, key.data() + dup, static_cast<std::size_t>(stored));
+    }
+    putLe16(p + 12, static_cast<std::uint32_t>(488 - count * k - used));
+    return true;
 }
 
 FormatResult CdxReader::walk(std::uint32_t root, int keyLength, char fill,

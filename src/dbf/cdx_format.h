@@ -79,7 +79,9 @@ FormatResult decodeLeafPage(const std::uint8_t* page, int keyLength, char fill, 
 // and child pages (key i is the last key of child i).
 struct CdxNode {
     bool leaf = false;
+    bool root = false;
     int keyLength = 0;
+    char fill = ' ';
     std::uint32_t left = 0;   // sibling pages; 0 or 0xFFFFFFFF for none
     std::uint32_t right = 0;
     std::string keys;
@@ -94,6 +96,14 @@ struct CdxNode {
 // Damage when the page breaks an invariant of docs/cdx-format.md that can be
 // seen on the page alone (entry layout, counts, keys out of order).
 FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxNode& out);
+// The page of a node; false when its entries do not fit one page (a leaf's
+// compressed keys, or more interior keys than cdxInteriorCapacity).
+bool encodeNode(const CdxNode& node, std::uint8_t* page);
+int cdxInteriorCapacity(int keyLength);
+inline constexpr std::uint32_t kCdxNoPage = 0xFFFFFFFFu;
+// A freed page: this type word, then at offset 4 the next free page (kCdxNoPage for none).
+inline constexpr std::uint16_t kCdxFreePageType = 0xFFFF;
+inline constexpr std::uint64_t kCdxFreeListOffset = 4;
 inline bool isNoPage(std::uint32_t link) { return link == 0 || link == 0xFFFFFFFFu; }
 
 // Key kinds and their byte encodings.

@@ -204,7 +204,8 @@ bool DbServer::loadIndex() {
 bool DbServer::openIndexFile(std::vector<CdxTagInfo>& tags, const char* operation) {
     Table& t = *table_;
     File file;
-    if (!file.open(t.cdxPath, File::Mode::kRead))
+    // Written in place when the table is; a file that cannot be is read, and a change then fails.
+    if ((t.readOnly || !file.open(t.cdxPath, File::Mode::kReadWrite)) && !file.open(t.cdxPath, File::Mode::kRead))
         return fail(GenCode::kOpen, std::strerror(file.lastErrno()), operation, static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
     CdxReader reader(file);
     FormatResult r = reader.open();
@@ -214,8 +215,10 @@ bool DbServer::openIndexFile(std::vector<CdxTagInfo>& tags, const char* operatio
     t.cdxCounter = reader.updateCounter();
     // Leaves are read one after another when walking an order; nobody else writes an exclusive table's index.
     file.setBuffered(t.exclusive);
+    t.cdxPages.reset();
     t.cdxFile = std::move(file);
-    t.pageCache.clear();
+    t.cdxPages = std::make_unique<CdxPages>(t.cdxFile, indexPageCacheBytes());
+    if (!t.cdxPages->reset()) return fail(GenCode::kRead, "index header cannot be read", operation, 0, &t.cdxPath);
     return true;
 }
 
@@ -227,7 +230,6 @@ bool DbServer::readIndex() {
     if (!fs::exists(t.cdxPath, ec)) return true;
     std::vector<CdxTagInfo> tags;
     if (!openIndexFile(tags, "OPEN")) return false;
-    const std::uint64_t size = t.cdxFile.size();
     // An odd counter: a writer of this engine ended without writing its keys.
     const bool interrupted = (t.cdxCounter & 1) != 0;
     for (const CdxTagInfo& tag : tags) {
@@ -240,7 +242,7 @@ bool DbServer::readIndex() {
         o.maintainable = prepareOrder(o, nullptr);
         if (!o.maintainable) o.keyLength = tag.keyLength;
         char fill = o.maintainable ? o.fill() : guessFill(t, tag.keyExpression, tag.keyLength);
-        o.keys.readPages(std::make_unique<CdxTag>(t.cdxFile, t.pageCache, size, tag.root, tag.keyLength, fill));
+        o.keys.readPages(std::make_unique<CdxTag>(*t.cdxPages, tag.headerOffset, tag.root, tag.keyLength, fill));
         bool stale = interrupted && o.maintainable;
         if (!stale) {
             // The first leaf and the path to the last key are checked now; the
@@ -286,29 +288,36 @@ bool DbServer::readPagesAgain() {
     Table& t = *table_;
     std::vector<CdxTagInfo> tags;
     if (!openIndexFile(tags, "COMMIT")) return false;
-    const std::uint64_t size = t.cdxFile.size();
     for (Order& o : t.orders) {
         auto tag = std::find_if(tags.begin(), tags.end(), [&](const CdxTagInfo& x) { return util::upper(x.name) == o.name; });
         if (tag == tags.end()) return fail(GenCode::kCorruption, "tag " + o.name + " missing after writing", "COMMIT", 0, &t.cdxPath);
         char fill = o.maintainable ? o.fill() : guessFill(t, o.keyExpression, o.keyLength);
-        o.keys.readPages(std::make_unique<CdxTag>(t.cdxFile, t.pageCache, size, tag->root, tag->keyLength, fill));
+        o.keys.readPages(std::make_unique<CdxTag>(*t.cdxPages, tag->headerOffset, tag->root, tag->keyLength, fill));
     }
     t.curPosOrder = -1;
     return true;
 }
 
-bool DbServer::keysInMemory(Order& o, const char* operation) {
-    if (o.keys.inMemory()) return true;
+bool DbServer::changeKey(Order& o, bool insert, std::string_view key, std::uint32_t record, const char* operation) {
+    const bool done = insert ? o.keys.insert(key, record) : o.keys.erase(key, record);
+    FormatResult r = o.keys.takeDamage();
+    if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, operation, 0, &table_->cdxPath);
+    static_cast<void>(done);  // an entry missing from the order needs no removal
+    return true;
+}
+
+bool DbServer::storeIndex() {
     Table& t = *table_;
-    FormatResult r;
-    try {
-        r = o.keys.loadIntoMemory(t.header.recordCount);
-    } catch (const std::bad_alloc&) {
-        return fail(GenCode::kLimit, "order " + o.name + " too large for the memory", operation, ENOMEM, &t.cdxPath);
-    } catch (const std::length_error&) {
-        return fail(GenCode::kLimit, "order " + o.name + " too large for the memory", operation, ENOMEM, &t.cdxPath);
-    }
-    if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, operation, 0, &t.cdxPath);
+    if (t.cdxDirty) return writeIndex();
+    if (!t.cdxMarked || !t.cdxPages) return true;
+    if (!t.cdxPages->flush() || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
+    // Every page is on the disk: the counter says so.
+    const std::uint32_t even = (t.cdxCounter | 1) + 1;
+    std::uint8_t counter[4];
+    for (int i = 0; i < 4; ++i) counter[i] = static_cast<std::uint8_t>(even >> (24 - 8 * i));
+    if (!t.cdxFile.writeAt(kCdxCounterOffset, counter, 4) || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
+    t.cdxCounter = even;
+    t.cdxMarked = false;
     return true;
 }
 
@@ -383,7 +392,6 @@ bool DbServer::writeIndex() {
 
 bool DbServer::indexChanged() {
     Table& t = *table_;
-    t.cdxDirty = true;
     if (t.cdxMarked || t.orders.empty()) return true;
     File file;
     std::uint8_t counter[4];
@@ -424,13 +432,11 @@ bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
         if (c.oldIn != c.newIn || c.oldKey != c.newKey) changes.push_back(std::move(c));
     }
     if (changes.empty()) return true;
-    for (const Change& c : changes)
-        if (!keysInMemory(t.orders[c.order], "INDEX")) return false;
     if (!indexChanged()) return false;
     for (const Change& c : changes) {
         Order& o = t.orders[c.order];
-        if (c.oldIn) o.keys.erase(c.oldKey, t.recNo);
-        if (c.newIn) o.keys.insert(c.newKey, t.recNo);
+        if (c.oldIn && !changeKey(o, false, c.oldKey, t.recNo, "INDEX")) return false;
+        if (c.newIn && !changeKey(o, true, c.newKey, t.recNo, "INDEX")) return false;
         if (static_cast<int>(c.order) + 1 == t.current) {
             t.keyValid = c.newIn;
             t.curKey = c.newKey;

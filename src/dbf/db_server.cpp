@@ -239,7 +239,7 @@ bool DbServer::flush() {
         if (!t.dbf.sync()) return failWrite(t.dbf, "COMMIT");
         t.unsynced = false;
     }
-    if (t.cdxDirty && !writeIndex()) return false;
+    if (!storeIndex()) return false;
     return true;
 }
 
@@ -409,8 +409,7 @@ bool DbServer::append() {
     // The blank record's keys first: one that cannot be computed stops the append.
     std::vector<std::pair<std::string, bool>> keys(t.orders.size());
     for (std::size_t i = 0; i < t.orders.size(); ++i)
-        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second) || !keysInMemory(t.orders[i], "APPEND"))
-            return false;
+        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second)) return false;
     std::string bytes = t.blank;
     bytes.push_back(static_cast<char>(kEndOfFile));
     // A pending change to the last record goes out in the same write.
@@ -440,7 +439,7 @@ bool DbServer::append() {
     t.curPosOrder = -1;
     if (!t.orders.empty() && !indexChanged()) return false;
     for (std::size_t i = 0; i < t.orders.size(); ++i)
-        if (keys[i].second) t.orders[i].keys.insert(keys[i].first, n);
+        if (keys[i].second && !changeKey(t.orders[i], true, keys[i].first, n, "APPEND")) return false;
     return true;
 }
 
@@ -482,6 +481,7 @@ bool DbServer::zap() {
     if (t.memo && !t.memo->clear())
         return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "ZAP", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
     for (Order& o : t.orders) o.keys.clear();
+    t.cdxDirty = !t.orders.empty();
     if (!t.orders.empty() && !indexChanged()) return false;
     return goTop();
 }

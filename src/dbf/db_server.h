@@ -222,12 +222,15 @@ private:
     bool openIndexFile(std::vector<CdxTagInfo>& tags, const char* operation);
     // Points every order at its pages in the index file just written.
     bool readPagesAgain();
-    // An order about to change holds its keys in memory first.
-    bool keysInMemory(Order& order, const char* operation);
+    // Stores the index: written whole when cdxDirty, else its changed pages
+    // and then the even counter, each synced.
+    bool storeIndex();
+    // A key change: false, reported, when the order's pages are damaged.
+    bool changeKey(Order& order, bool insert, std::string_view key, std::uint32_t record, const char* operation);
     // False, reported, when the current order met damaged pages since the last check.
     bool orderSound(const char* operation);
-    // Notes that the keys changed: the index file's counter turns odd at the
-    // first change, so that an opening after a crash rebuilds the orders.
+    // Notes that the keys are about to change: the index file's counter turns
+    // odd at the first change, so that an opening after a crash rebuilds the orders.
     bool indexChanged();
     // False with *why; *overLimit when the key is too long for a page.
     bool prepareOrder(Order& order, std::string* why, bool* overLimit = nullptr);

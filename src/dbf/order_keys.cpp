@@ -1,8 +1,6 @@
 // An order's keys, on pages or in memory.
 #include "dbf/order_keys.h"
 
-#include <string>
-#include <vector>
 
 namespace zaro::dbf {
 
@@ -18,30 +16,17 @@ void OrderKeys::hold(KeyList keys) {
     version_ += 1u << 20;
 }
 
-FormatResult OrderKeys::loadIntoMemory(std::uint32_t maxRecord) {
-    if (!tag_) return {};
-    const auto L = static_cast<std::size_t>(tag_->keyLength());
-    std::string keys;
-    std::vector<std::uint32_t> records;
-    for (CdxTag::Pos p = tag_->begin(); !tag_->isEnd(p); p = tag_->next(p)) {
-        const std::uint32_t record = tag_->record(p);
-        std::string_view key = tag_->key(p);
-        if (key.size() != L) break;  // damage, reported below
-        if (record < 1 || record > maxRecord)
-            return FormatResult::damaged("key of record " + std::to_string(record) + " outside the table");
-        keys.append(key);
-        records.push_back(record);
-    }
-    FormatResult r = tag_->takeDamage();
-    if (!r.ok()) return r;
-    KeyList list(tag_->keyLength());
-    list.assignSorted(keys, records);
-    hold(std::move(list));
-    return {};
+bool OrderKeys::insert(std::string_view key, std::uint32_t record) {
+    ++version_;
+    if (tag_) return tag_->insert(key, record);
+    memory_.insert(key, record);
+    return true;
 }
 
-void OrderKeys::insert(std::string_view key, std::uint32_t record) { memory_.insert(key, record); }
-bool OrderKeys::erase(std::string_view key, std::uint32_t record) { return memory_.erase(key, record); }
+bool OrderKeys::erase(std::string_view key, std::uint32_t record) {
+    ++version_;
+    return tag_ ? tag_->erase(key, record) : memory_.erase(key, record);
+}
 void OrderKeys::clear() { hold(KeyList(tag_ ? tag_->keyLength() : memory_.keyLength())); }
 
 OrderKeys::Pos OrderKeys::lowerBound(std::string_view key, std::uint32_t record) const {

@@ -1,6 +1,6 @@
-// The keys of one order: read from the index file page by page (CdxTag)
-// until the order first changes, then held whole in memory (KeyList) until
-// the index file is written again. Both answer through the same positions.
+// The keys of one order: on the index file's pages (CdxTag), or held whole
+// in memory (KeyList) from a bulk build until the index file is written
+// again. Both answer and change through the same positions.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +22,8 @@ public:
     // Holds these keys in memory from now on.
     void hold(KeyList keys);
     bool inMemory() const { return !tag_; }
-    // Every key of the paged tag into memory; damage (or a key record outside
-    // 1..maxRecord) leaves the order as it was.
-    [[nodiscard]] FormatResult loadIntoMemory(std::uint32_t maxRecord);
-    // Changes: REQUIRE inMemory().
-    void insert(std::string_view key, std::uint32_t record);
+    // False on damaged pages (takeDamage()); erase also when there is no such entry.
+    bool insert(std::string_view key, std::uint32_t record);
     bool erase(std::string_view key, std::uint32_t record);
     void clear();
 

@@ -15,7 +15,7 @@
 #include "dbf/file.h"
 #include "dbf/memo_file.h"
 #include "dbf/order_keys.h"
-#include "dbf/page_cache.h"
+#include "dbf/cdx_tag.h"
 #include "util/expression.h"
 
 namespace zaro::dbf {
@@ -58,8 +58,8 @@ public:
 
     std::vector<Order> orders;
     File cdxFile;  // open while the orders read their pages from it
-    PageCache pageCache{indexPageCacheBytes()};
-    bool cdxDirty = false;       // the keys in memory differ from the index file
+    std::unique_ptr<CdxPages> cdxPages;
+    bool cdxDirty = false;       // the index file is to be written whole (keys held in memory)
     bool cdxMarked = false;      // the index file's counter says so (odd)
     std::uint32_t cdxCounter = 0;
     int current = 0;  // order number, 0 for record order

@@ -150,7 +150,7 @@ TEST(IndexLimits, ExpressionsAndKeysTheIndexCannotHoldAreRefusedNotCut) {
     EXPECT_EQ(again.orderKey(1), "NAME");
 }
 
-TEST(IndexLimits, AnIndexLargerThanTheMemoryOpensAndAChangeNeedingItIsAnEngineError) {
+TEST(IndexLimits, AnIndexLargerThanTheMemoryAllowedIsReadAndChangedPageByPage) {
     TempDir dir;
     ASSERT_TRUE(DbServer::createTable(dir / "t", {{"NAME", 'C', 240, 0}}));
     {
@@ -159,10 +159,9 @@ TEST(IndexLimits, AnIndexLargerThanTheMemoryOpensAndAChangeNeedingItIsAnEngineEr
         ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));  // 1.4 MB of keys, a few pages on the disk
         ASSERT_TRUE(db.close());
     }
-    const auto cdx = testing::readBytes(dir / "t.cdx");
     gFailAllocationsAbove = 512 * 1024;
     bool threw = false;
-    bool opened = false, walked = false, appended = true;
+    bool opened = false, walked = false, changed = false, closed = false;
     DbError error;
     try {
         DbServer db(dir / "t");
@@ -170,22 +169,23 @@ TEST(IndexLimits, AnIndexLargerThanTheMemoryOpensAndAChangeNeedingItIsAnEngineEr
         std::int64_t n = 0;
         for (walked = db.goTop(); walked && !db.eof(); walked = db.skip()) ++n;
         walked = walked && n == 6000;
-        // A change holds every key of the order in memory until the next write.
-        appended = db.append();
+        changed = db.append() && !db.fieldPut(Value("NAME"), Value("zz")).isNil() && db.goTo(7) &&
+                  !db.fieldPut(Value("NAME"), Value("aa")).isNil();
+        closed = db.close();
         error = db.lastError();
     } catch (const std::exception&) {
         threw = true;
     }
     gFailAllocationsAbove = 0;
     EXPECT_FALSE(threw);
-    EXPECT_TRUE(opened) << "the pages are read as they are needed";
-    EXPECT_TRUE(walked);
-    EXPECT_FALSE(appended);
-    EXPECT_EQ(error.genCode, GenCode::kLimit) << error.description;
-    EXPECT_EQ(fs::path(error.fileName).filename(), "t.cdx");
-    EXPECT_EQ(testing::readBytes(dir / "t.cdx"), cdx);
+    EXPECT_TRUE(opened && walked && changed && closed) << error.description;
     DbServer db(dir / "t");
-    EXPECT_TRUE(db.append()) << "appends with the memory it needs";
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(db.orderKeyCount(), 6001);
+    EXPECT_TRUE(db.seek(Value("aa")));
+    EXPECT_EQ(db.recNo(), 7);
+    ZARO_OK(db.goBottom());
+    EXPECT_EQ(db.recNo(), 6001);
 }
 
 }  // namespace

@@ -57,8 +57,10 @@ TEST(Pages, ATagOverASmallPageCacheAnswersAsItsWholeKeyList) {
     ASSERT_TRUE(reader.open().ok());
     ASSERT_EQ(reader.tags().size(), 1u);
     constexpr std::size_t kBudget = 8 * 1024;
-    PageCache cache(kBudget);
-    CdxTag tag(file, cache, file.size(), reader.tags()[0].root, 12, ' ');
+    CdxPages pages(file, kBudget);
+    ASSERT_TRUE(pages.reset());
+    const PageCache& cache = pages.cache();
+    CdxTag tag(pages, reader.tags()[0].headerOffset, reader.tags()[0].root, 12, ' ');
     std::size_t mostUsed = 0;
     auto entry = [&](CdxTag::Pos p) {
         mostUsed = std::max(mostUsed, cache.bytesUsed());
