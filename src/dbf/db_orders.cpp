@@ -301,13 +301,23 @@ bool DbServer::readPagesAgain() {
 bool DbServer::changeKey(Order& o, bool insert, std::string_view key, std::uint32_t record, const char* operation) {
     const bool done = insert ? o.keys.insert(key, record) : o.keys.erase(key, record);
     FormatResult r = o.keys.takeDamage();
-    if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, operation, 0, &table_->cdxPath);
+    if (!r.ok()) {
+        // The file keeps its odd counter; the next store rebuilds every order from the table.
+        table_->cdxStale = true;
+        return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, operation, 0, &table_->cdxPath);
+    }
     static_cast<void>(done);  // an entry missing from the order needs no removal
     return true;
 }
 
 bool DbServer::storeIndex() {
     Table& t = *table_;
+    if (t.cdxStale) {
+        for (Order& o : t.orders)
+            if (!buildOrder(o)) return false;
+        t.cdxStale = false;
+        t.cdxDirty = true;
+    }
     if (t.cdxDirty) return writeIndex();
     if (!t.cdxMarked || !t.cdxPages) return true;
     if (!t.cdxPages->flush() || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");

@@ -60,6 +60,7 @@ public:
     File cdxFile;  // open while the orders read their pages from it
     std::unique_ptr<CdxPages> cdxPages;
     bool cdxDirty = false;       // the index file is to be written whole (keys held in memory)
+    bool cdxStale = false;       // a key change failed: the orders are rebuilt from the table at the next store
     bool cdxMarked = false;      // the index file's counter says so (odd)
     std::uint32_t cdxCounter = 0;
     int current = 0;  // order number, 0 for record order

@@ -204,3 +204,149 @@ TEST(Pages, DamagedPagesMetWhileWalkingOrSeekingAreEngineErrorsNamingTheIndex) {
 
 }  // namespace
 }  // namespace zaro::dbf
+
+namespace zaro::dbf {
+namespace {
+
+std::string randomName(std::mt19937& rng, char first) {
+    std::string name(1, first);
+    name += std::to_string(rng() % 800) + "-";
+    for (int k = 0; k < 4; ++k) name.push_back(static_cast<char>('a' + rng() % 4));
+    return name;
+}
+
+// The keys a tag must hold: (key, record) ascending.
+Keys keysOf(const std::vector<std::string>& names, const std::vector<int>& numbers, int which) {
+    Keys out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto record = static_cast<std::uint32_t>(i + 1);
+        if (which == 0) out.emplace_back(names[i] + std::string(16 - names[i].size(), ' '), record);
+        if (which == 1) out.emplace_back(encodeDouble(numbers[i]), record);
+        if (which == 2 && numbers[i] > 500) out.emplace_back(names[i] + std::string(16 - names[i].size(), ' '), record);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const testing::WalkedTag* tagNamed(const std::vector<testing::WalkedTag>& tags, const std::string& name) {
+    for (const auto& t : tags)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+TEST(PageWrites, RandomKeyChangesOverATinyCacheLeaveEveryTagSoundAndComplete) {
+    TempDir dir;
+    const auto path = dir / "t";
+    CacheSetting small(4096);
+    ASSERT_TRUE(DbServer::createTable(path, {{"NAME", 'C', 16, 0}, {"N", 'N', 8, 0}}));
+    std::mt19937 rng(5);
+    std::vector<std::string> names;
+    std::vector<int> numbers;
+    {
+        DbServer db(path);
+        ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+        ASSERT_TRUE(db.createOrder("N", {}, "N"));
+        db.setOrderCondition(OrderCondition{"N > 500", false});
+        ASSERT_TRUE(db.createOrder("BIG", {}, "NAME"));
+        for (int i = 0; i < 3000; ++i) {
+            names.push_back(randomName(rng, 'K'));
+            numbers.push_back(static_cast<int>(rng() % 1000));
+            ASSERT_TRUE(db.append());
+            ASSERT_FALSE(db.fieldPut(Value("NAME"), Value(names.back())).isNil());
+            ASSERT_FALSE(db.fieldPut(Value("N"), Value(numbers.back())).isNil());
+        }
+        for (int i = 0; i < 4000; ++i) {
+            const std::size_t r = rng() % names.size();
+            ASSERT_TRUE(db.goTo(static_cast<std::int64_t>(r) + 1));
+            if (rng() % 2) {
+                names[r] = randomName(rng, "AKZ"[rng() % 3]);
+                ASSERT_FALSE(db.fieldPut(Value("NAME"), Value(names[r])).isNil()) << db.lastError().description;
+            } else {
+                numbers[r] = static_cast<int>(rng() % 1000);
+                ASSERT_FALSE(db.fieldPut(Value("N"), Value(numbers[r])).isNil()) << db.lastError().description;
+            }
+            if (i == 2000) {
+                ASSERT_TRUE(db.flush());
+            }
+        }
+        ASSERT_TRUE(db.close()) << db.lastError().description;
+    }
+    std::vector<testing::WalkedTag> tags;
+    ASSERT_EQ(testing::walkCdx(dir / "t.cdx", [](const std::string& tag) { return tag == "N" ? '\0' : ' '; }, tags), "");
+    ASSERT_TRUE(tagNamed(tags, "NAME") && tagNamed(tags, "N") && tagNamed(tags, "BIG"));
+    EXPECT_EQ(tagNamed(tags, "NAME")->keys, keysOf(names, numbers, 0));
+    EXPECT_EQ(tagNamed(tags, "N")->keys, keysOf(names, numbers, 1));
+    EXPECT_EQ(tagNamed(tags, "BIG")->keys, keysOf(names, numbers, 2));
+    EXPECT_GE(tagNamed(tags, "NAME")->levels, 2);
+
+    DbServer db(path);
+    ASSERT_TRUE(db.setOrder("BIG"));
+    EXPECT_EQ(db.orderKeyCount(), static_cast<std::int64_t>(keysOf(names, numbers, 2).size()));
+    ASSERT_TRUE(db.setOrder("NAME"));
+    for (std::size_t r = 0; r < names.size(); r += 101) {
+        ASSERT_TRUE(db.seek(Value(names[r])));
+        EXPECT_EQ(db.fieldGet(Value("NAME")).text().substr(0, names[r].size()), names[r]);
+    }
+}
+
+TEST(PageWrites, EmptiedPagesAreReusedThroughTheFreeList) {
+    TempDir dir;
+    const auto path = dir / "t";
+    ASSERT_TRUE(DbServer::createTable(path, {{"NAME", 'C', 16, 0}}));
+    {
+        DbServer db(path);
+        for (int i = 0; i < 4000; ++i) {
+            ASSERT_TRUE(db.append());
+            db.fieldPut(Value("NAME"), Value("A" + std::to_string(100000 + i)));
+        }
+        ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+    }
+    const auto bulk = fs::file_size(dir / "t.cdx");
+    {
+        // Every key leaves the start of the order for its end, one by one, twice.
+        DbServer db(path);
+        for (char first : {'M', 'Z'})
+            for (int i = 1; i <= 4000; ++i) {
+                ASSERT_TRUE(db.goTo(i));
+                ASSERT_FALSE(db.fieldPut(Value("NAME"), Value(first + std::to_string(100000 + i))).isNil());
+            }
+    }
+    std::vector<testing::WalkedTag> tags;
+    ASSERT_EQ(testing::walkCdx(dir / "t.cdx", ' ', tags), "");
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].keys.size(), 4000u);
+    EXPECT_LE(fs::file_size(dir / "t.cdx"), bulk + bulk / 4 + 4096) << "pages emptied at the start hold the new keys";
+}
+
+TEST(PageWrites, AFreeListIntoALivePageIsAnEngineErrorThePageStaysWholeAndTheOrdersAreRebuilt) {
+    TempDir dir;
+    const auto path = dir / "t";
+    makeNames(path, 4000, 20);
+    std::vector<char> bytes = testing::readBytes(dir / "t.cdx");
+    const Layout layout = layoutOf(bytes);
+    put32(bytes, 4, layout.leaves[3]);  // the free list starts at a leaf in use
+    testing::writeBytes(dir / "t.cdx", bytes);
+    const std::vector<char> leaf(bytes.begin() + layout.leaves[3], bytes.begin() + layout.leaves[3] + 512);
+    {
+        DbServer db(path);
+        ASSERT_TRUE(db.isOpen()) << db.lastError().description;
+        bool failed = false;
+        for (int i = 0; i < 3000 && !failed; ++i) failed = !db.append();  // pages fill and split
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(db.lastError().genCode, GenCode::kCorruption) << db.lastError().description;
+        EXPECT_EQ(fs::path(db.lastError().fileName).filename(), "t.cdx");
+        EXPECT_NE(db.lastError().description.find("free page list"), std::string::npos) << db.lastError().description;
+        const std::vector<char> after = testing::readBytes(dir / "t.cdx");
+        EXPECT_EQ(std::vector<char>(after.begin() + layout.leaves[3], after.begin() + layout.leaves[3] + 512), leaf);
+        // The orders no longer match the table: written again whole from it.
+        EXPECT_TRUE(db.close()) << db.lastError().description;
+    }
+    std::vector<testing::WalkedTag> tags;
+    ASSERT_EQ(testing::walkCdx(dir / "t.cdx", ' ', tags), "");
+    DbServer db(path);
+    ASSERT_TRUE(db.isOpen()) << db.lastError().description;
+    EXPECT_EQ(db.orderKeyCount(), db.recCount());
+}
+
+}  // namespace
+}  // namespace zaro::dbf
