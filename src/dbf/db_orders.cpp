@@ -286,15 +286,30 @@ bool DbServer::readIndex() {
 
 bool DbServer::readPagesAgain() {
     Table& t = *table_;
+    t.curPosOrder = -1;
+    // The file just written cannot be read back: every order is held in
+    // memory from the table, and the next store writes the file whole again.
+    auto holdInMemory = [&]() {
+        for (Order& o : t.orders)
+            if (!buildOrder(o)) {
+                o.keys.hold(KeyList(o.keyLength));  // no page of the old file stays in use
+                t.cdxStale = true;
+            }
+        t.cdxDirty = true;
+        return false;
+    };
     std::vector<CdxTagInfo> tags;
-    if (!openIndexFile(tags, "COMMIT")) return false;
+    if (!openIndexFile(tags, "COMMIT")) return holdInMemory();
+    for (const Order& o : t.orders)
+        if (std::none_of(tags.begin(), tags.end(), [&](const CdxTagInfo& x) { return util::upper(x.name) == o.name; })) {
+            fail(GenCode::kCorruption, "tag " + o.name + " missing after writing", "COMMIT", 0, &t.cdxPath);
+            return holdInMemory();
+        }
     for (Order& o : t.orders) {
         auto tag = std::find_if(tags.begin(), tags.end(), [&](const CdxTagInfo& x) { return util::upper(x.name) == o.name; });
-        if (tag == tags.end()) return fail(GenCode::kCorruption, "tag " + o.name + " missing after writing", "COMMIT", 0, &t.cdxPath);
         char fill = o.maintainable ? o.fill() : guessFill(t, o.keyExpression, o.keyLength);
         o.keys.readPages(std::make_unique<CdxTag>(*t.cdxPages, tag->headerOffset, tag->root, tag->keyLength, fill));
     }
-    t.curPosOrder = -1;
     return true;
 }
 
