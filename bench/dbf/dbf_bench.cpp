@@ -54,6 +54,18 @@ std::string nameOf(std::uint32_t i, std::mt19937& rng) {
 
 volatile double gSink = 0;
 
+// The process's resident memory (kB), from /proc/self/status.
+long residentKb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
 void report(const char* what, double value, const char* unit, const char* limit = nullptr) {
     std::printf("%-58s %12.3f %-3s%s%s%s\n", what, value, unit, limit ? "  (limit " : "", limit ? limit : "",
                 limit ? ")" : "");
@@ -265,6 +277,110 @@ int main(int argc, char** argv) {
         if (s > 1.0) status = 2;
     }
     if (!db.close()) status = 1;
+
+    // A table of two fields with two orders kept page by page (CODIGO N 8, NOMBRE C 30).
+    const fs::path two = dir / "two.dbf";
+    {
+        DbError error;
+        if (!DbServer::createTable(two, {{"CODIGO", 'N', 8, 0}, {"NOMBRE", 'C', 30, 0}}, {}, &error)) return 1;
+        DbServer t(two);
+        if (!t.createOrder("CODIGO", {}, "CODIGO") || !t.createOrder("NOMBRE", {}, "NOMBRE")) return 1;
+        auto start = Clock::now();
+        double cpu = cpuSeconds();
+        for (std::uint32_t i = 0; i < records; ++i) {
+            if (!t.append()) {
+                std::fprintf(stderr, "append failed: %s\n", t.lastError().description.c_str());
+                return 1;
+            }
+            t.fieldPut(Value(1), Value(static_cast<std::int64_t>(codes[i])));
+            t.fieldPut(Value(2), Value(names[i]));
+        }
+        if (!t.close()) return 1;
+        double s = secondsSince(start);
+        report("two orders: APPEND + 2 FIELDPUT per record, closed (s)", s, "s", "3 s");
+        report("  processor time of the same (s)", cpuSeconds() - cpu, "s");
+        if (s > 3.0) status = 2;
+#ifdef ZARO_HAVE_SQLITE
+        sqlite3* sql = nullptr;
+        sqlite3_open((dir / "two.sqlite").c_str(), &sql);
+        start = Clock::now();
+        sqlite3_exec(sql, "CREATE TABLE t(codigo INTEGER, nombre TEXT); CREATE INDEX t_codigo ON t(codigo);"
+                          "CREATE INDEX t_nombre ON t(nombre); BEGIN;", nullptr, nullptr, nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(sql, "INSERT INTO t VALUES(?,?)", -1, &ins, nullptr);
+        for (std::uint32_t i = 0; i < records; ++i) {
+            sqlite3_bind_int(ins, 1, static_cast<int>(codes[i]));
+            sqlite3_bind_text(ins, 2, names[i].c_str(), -1, SQLITE_STATIC);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(sql, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(sql);
+        double q = secondsSince(start);
+        report("SQLite: the same rows, two indexes, one transaction (s)", q, "s");
+        report("  ratio engine / SQLite", s / q, "", "0.3");
+#endif
+    }
+    {
+        // Open to the first SEEK answered, and what the process grows by.
+        const long before = residentKb();
+        auto start = Clock::now();
+        DbServer t(two);
+        t.setOrder("NOMBRE");
+        bool found = t.seek(Value(names[probes[0]]));
+        double ms = secondsSince(start) * 1e3;
+        const long grown = residentKb() - before;
+        report("open with two orders to the first SEEK answered (ms)", ms, "ms", "5 ms");
+        report("  the process grew by (MB)", static_cast<double>(grown) / 1024.0, "MB", "8 MB");
+        if (!found) std::printf("  key not found!\n"), status = 3;
+        if (ms > 5.0 || grown > 8 * 1024) status = 2;
+
+        std::vector<double> warm;
+        for (std::size_t i = 0; i < 2000; ++i) t.seek(Value(names[probes[i]]));
+        for (std::size_t i = 0; i < 2000; ++i) {
+            auto s0 = Clock::now();
+            t.seek(Value(names[probes[i]]));
+            warm.push_back(secondsSince(s0) * 1e6);
+        }
+        report("SEEK of a random key, warm page cache, median (us)", median(warm), "us", "3 us");
+        if (median(warm) > 3.0) status = 2;
+
+        start = Clock::now();
+        std::uint32_t n = 0;
+        for (bool moved = t.goTop(); moved && !t.eof(); moved = t.skip()) ++n;
+        double s = secondsSince(start);
+        report("SKIP through the whole NOMBRE order, paged (s)", s, "s", "0.3 s");
+        if (n != records) std::printf("  walked %u records!\n", n), status = 3;
+        if (s > 0.3) status = 2;
+    }
+    {
+        // Each SEEK on a table just opened: every page from the file.
+        std::vector<double> cold;
+        for (std::size_t i = 0; i < 200; ++i) {
+            DbServer t(two);
+            t.setOrder("NOMBRE");
+            auto s0 = Clock::now();
+            t.seek(Value(names[probes[i]]));
+            cold.push_back(secondsSince(s0) * 1e6);
+        }
+        report("SEEK of a random key, cold page cache, median (us)", median(cold), "us", "50 us");
+        if (median(cold) > 50.0) status = 2;
+    }
+    {
+        std::vector<double> ms;
+        for (std::size_t i = 0; i < 20; ++i) {
+            DbServer t(two);
+            if (!t.goTo(static_cast<std::int64_t>(probes[i]) + 1)) return 1;
+            auto s0 = Clock::now();
+            t.fieldPut(Value(2), Value("CAMBIADO " + std::to_string(i)));
+            bool closed = t.close();
+            ms.push_back(secondsSince(s0) * 1e3);
+            if (!closed) std::printf("  close failed: %s\n", t.lastError().description.c_str()), status = 1;
+        }
+        report("change one key and close (ms, median of 20, fsyncs included)", median(ms), "ms", "5 ms");
+        if (median(ms) > 5.0) status = 2;
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
     // The test command (ZARO_BENCH_SMOKE) checks that the program runs and

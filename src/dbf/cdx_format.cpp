@@ -127,6 +127,104 @@ FormatResult decodeLeafPage(const std::uint8_t* p, int keyLength, char fill, std
     return {};
 }
 
+FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxNode& out) {
+    const std::uint16_t type = le16(page);
+    const auto L = static_cast<std::size_t>(keyLength);
+    out.leaf = (type & kLeafBit) != 0;
+    out.root = (type & kRootBit) != 0;
+    out.keyLength = keyLength;
+    out.fill = fill;
+    if (type == kCdxFreePageType) return FormatResult::damaged("a freed page in use");
+    out.left = le32(page + 4);
+    out.right = le32(page + 8);
+    out.keys.clear();
+    out.records.clear();
+    out.children.clear();
+    if (out.leaf) {
+        std::vector<CdxLeafEntry> entries;
+        FormatResult r = decodeLeafPage(page, keyLength, fill, entries);
+        if (!r.ok()) return r;
+        out.keys.reserve(entries.size() * L);
+        out.records.reserve(entries.size());
+        for (const CdxLeafEntry& e : entries) {
+            out.keys.append(e.key);
+            out.records.push_back(e.record);
+        }
+    } else {
+        const int n = le16(page + 2);
+        if (n < 1 || n > interiorCapacity(keyLength))
+            return FormatResult::damaged("interior page with " + std::to_string(n) + " keys");
+        out.keys.reserve(static_cast<std::size_t>(n) * L);
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* e = page + kInteriorHeader + static_cast<std::size_t>(i) * (L + 8);
+            out.keys.append(reinterpret_cast<const char*>(e), L);
+            out.records.push_back(be32(e + L));
+            out.children.push_back(be32(e + L + 4));
+        }
+    }
+    // Leaves hold (key, record) strictly ascending: equal keys in record order.
+    for (std::size_t i = 1; i < out.count(); ++i) {
+        int c = out.key(i - 1).compare(out.key(i));
+        if (c > 0 || (out.leaf && c == 0 && out.records[i - 1] >= out.records[i]))
+            return FormatResult::damaged("index keys out of order in a page");
+    }
+    return {};
+}
+
+int cdxInteriorCapacity(int keyLength) { return interiorCapacity(keyLength); }
+
+bool encodeNode(const CdxNode& n, std::uint8_t* p) {
+    std::memset(p, 0, kCdxPageSize);
+    const int count = static_cast<int>(n.count());
+    const auto L = static_cast<std::size_t>(n.keyLength);
+    putLe16(p, static_cast<std::uint32_t>((n.root ? kRootBit : 0) | (n.leaf ? kLeafBit : 0)));
+    putLe16(p + 2, static_cast<std::uint32_t>(count));
+    putLe32(p + 4, n.left);
+    putLe32(p + 8, n.right);
+    if (!n.leaf) {
+        if (count > interiorCapacity(n.keyLength)) return false;
+        for (std::size_t i = 0; i < n.count(); ++i) {
+            std::uint8_t* e = p + kInteriorHeader + i * (L + 8);
+            std::memcpy(e, n.keys.data() + i * L, L);
+            putBe32(e + L, n.records[i]);
+            putBe32(e + L + 4, n.children[i]);
+        }
+        return true;
+    }
+    // The same layout as a bulk-loaded leaf (writeTree), sized for this page's highest record.
+    const int countBits = bitsFor(static_cast<std::uint64_t>(n.keyLength));
+    std::uint32_t maxRecord = 1;
+    for (std::uint32_t r : n.records) maxRecord = std::max(maxRecord, r);
+    const int recordBits = bitsFor(maxRecord);
+    int k = 1;
+    while (8 * k - 2 * countBits < recordBits) ++k;
+    const int rb = 8 * k - 2 * countBits;
+    putLe32(p + 14, rb >= 32 ? 0xFFFFFFFFu : ((1u << rb) - 1));
+    p[18] = p[19] = static_cast<std::uint8_t>((1u << countBits) - 1);
+    p[20] = static_cast<std::uint8_t>(rb);
+    p[21] = p[22] = static_cast<std::uint8_t>(countBits);
+    p[23] = static_cast<std::uint8_t>(k);
+    int used = 0;
+    for (std::size_t i = 0; i < n.count(); ++i) {
+        std::string_view key = n.key(i);
+        std::size_t trail = 0, dup = 0;
+        while (trail < L && key[L - 1 - trail] == n.fill) ++trail;
+        if (i > 0) {
+            std::string_view previous = n.key(i - 1);
+            while (dup < L && key[dup] == previous[dup]) ++dup;
+        }
+        trail = std::min(trail, L - dup);
+        const int stored = static_cast<int>(L - dup - trail);
+        if (kLeafHeader + static_cast<int>(i + 1) * k + used + stored > static_cast<int>(kCdxPageSize)) return false;
+        std::uint64_t v = n.records[i] | (std::uint64_t{dup} << rb) | (std::uint64_t{trail} << (rb + countBits));
+        for (int b = 0; b < k; ++b) p[kLeafHeader + static_cast<int>(i) * k + b] = static_cast<std::uint8_t>(v >> (8 * b));
+        used += stored;
+        std::memcpy(p + kCdxPageSize - used, key.data() + dup, static_cast<std::size_t>(stored));
+    }
+    putLe16(p + 12, static_cast<std::uint32_t>(488 - count * k - used));
+    return true;
+}
+
 FormatResult CdxReader::walk(std::uint32_t root, int keyLength, char fill,
                              const std::function<void(std::string_view, std::uint32_t)>& entry,
                              CdxWalkStats* stats) {
@@ -255,8 +353,8 @@ void linkSiblings(PageBuffer& buf, const std::vector<NodeRef>& level) {
 }
 
 // Writes a tag's pages after its header; returns the root page.
-std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t count, std::uint32_t maxRecord,
-                        const std::function<void(std::string_view&, std::uint32_t&)>& next) {
+std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::uint32_t maxRecord,
+                        const std::function<bool(std::string_view&, std::uint32_t&)>& next) {
     const int countBits = bitsFor(static_cast<std::uint64_t>(keyLength));
     const int recordBits = bitsFor(std::max<std::uint32_t>(maxRecord, 1));
     int k = 1;
@@ -290,10 +388,10 @@ std::uint32_t writeTree(PageBuffer& buf, int keyLength, char fill, std::size_t c
         putLe16(p + 12, static_cast<std::uint32_t>(488 - n * k - used));
     };
     startLeaf();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (;;) {
         std::string_view key;
         std::uint32_t record = 0;
-        next(key, record);
+        if (!next(key, record)) break;
         std::size_t trail = 0;
         while (trail < L && key[L - 1 - trail] == fill) ++trail;
         std::size_t dup = 0;
@@ -378,7 +476,7 @@ std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_
     std::vector<std::pair<std::string, std::uint32_t>> directory;
     for (CdxTagSource& tag : tags) {
         std::uint32_t header = buf.allocate(kCdxHeaderSize);
-        std::uint32_t root = writeTree(buf, tag.info.keyLength, tag.fill, tag.keyCount, tag.maxRecord, tag.next);
+        std::uint32_t root = writeTree(buf, tag.info.keyLength, tag.fill, tag.maxRecord, tag.next);
         CdxTagInfo info = tag.info;
         info.options = static_cast<std::uint8_t>(0x60 | (info.forExpression.empty() ? 0 : 0x08));
         writeTagHeader(buf, header, info, root);
@@ -388,11 +486,13 @@ std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_
     }
     std::sort(directory.begin(), directory.end());
     std::size_t i = 0;
-    std::uint32_t root = writeTree(buf, 10, ' ', directory.size(), static_cast<std::uint32_t>(buf.bytes.size()),
+    std::uint32_t root = writeTree(buf, 10, ' ', static_cast<std::uint32_t>(buf.bytes.size()),
                                    [&](std::string_view& key, std::uint32_t& record) {
+                                       if (i == directory.size()) return false;
                                        key = directory[i].first;
                                        record = directory[i].second;
                                        ++i;
+                                       return true;
                                    });
     CdxTagInfo fileInfo;
     fileInfo.keyLength = 10;

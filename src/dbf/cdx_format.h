@@ -74,6 +74,38 @@ struct CdxLeafEntry {
 // 32 bits, counts of more than 16, or entries wider than their bytes).
 FormatResult decodeLeafPage(const std::uint8_t* page, int keyLength, char fill, std::vector<CdxLeafEntry>& out);
 
+// One index page decoded and checked: a leaf's keys (each keyLength bytes,
+// fill restored) with their records, or an interior node's keys, records
+// and child pages (key i is the last key of child i).
+struct CdxNode {
+    bool leaf = false;
+    bool root = false;
+    int keyLength = 0;
+    char fill = ' ';
+    std::uint32_t left = 0;   // sibling pages; 0 or 0xFFFFFFFF for none
+    std::uint32_t right = 0;
+    std::string keys;
+    std::vector<std::uint32_t> records;
+    std::vector<std::uint32_t> children;  // interior nodes only
+    std::size_t count() const { return records.size(); }
+    std::string_view key(std::size_t i) const {
+        return std::string_view(keys).substr(i * static_cast<std::size_t>(keyLength), static_cast<std::size_t>(keyLength));
+    }
+    std::size_t bytes() const { return sizeof(CdxNode) + keys.capacity() + 4 * (records.capacity() + children.capacity()); }
+};
+// Damage when the page breaks an invariant of docs/cdx-format.md that can be
+// seen on the page alone (entry layout, counts, keys out of order).
+FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxNode& out);
+// The page of a node; false when its entries do not fit one page (a leaf's
+// compressed keys, or more interior keys than cdxInteriorCapacity).
+bool encodeNode(const CdxNode& node, std::uint8_t* page);
+int cdxInteriorCapacity(int keyLength);
+inline constexpr std::uint32_t kCdxNoPage = 0xFFFFFFFFu;
+// A freed page: this type word, then at offset 4 the next free page (kCdxNoPage for none).
+inline constexpr std::uint16_t kCdxFreePageType = 0xFFFF;
+inline constexpr std::uint64_t kCdxFreeListOffset = 4;
+inline bool isNoPage(std::uint32_t link) { return link == 0 || link == 0xFFFFFFFFu; }
+
 // Key kinds and their byte encodings.
 enum class KeyKind { kCharacter, kNumber, kInteger, kLogical };
 char fillByteOf(KeyKind kind);
@@ -85,10 +117,9 @@ std::string encodeDouble(double d);  // 8 bytes, ordered as the numbers
 struct CdxTagSource {
     CdxTagInfo info;  // name, keyLength, options, descending, expressions
     char fill = ' ';
-    std::size_t keyCount = 0;
     std::uint32_t maxRecord = 0;
-    // Called keyCount times; fills key (keyLength bytes) and record.
-    std::function<void(std::string_view& key, std::uint32_t& record)> next;
+    // Fills key (keyLength bytes) and record with the next entry; false past the last.
+    std::function<bool(std::string_view& key, std::uint32_t& record)> next;
 };
 
 // The whole index file for these tags.

@@ -36,10 +36,10 @@ bool DbServer::inScope(const Order& o, std::string_view key) const {
     return (!hasTop || prefixCompare(key, top) >= 0) && (!hasBottom || prefixCompare(key, bottom) <= 0);
 }
 
-KeyList::Pos DbServer::firstInOrder() const {
+OrderKeys::Pos DbServer::firstInOrder() const {
     const Order& o = table_->orders[static_cast<std::size_t>(table_->current - 1)];
     std::string lo;
-    KeyList::Pos p;
+    OrderKeys::Pos p;
     if (!o.descending) {
         p = scopeBytes(o, o.scopeTop, lo) ? o.keys.lowerBound(lo) : o.keys.begin();
     } else {
@@ -51,10 +51,10 @@ KeyList::Pos DbServer::firstInOrder() const {
     return p;
 }
 
-KeyList::Pos DbServer::lastInOrder() const {
+OrderKeys::Pos DbServer::lastInOrder() const {
     const Order& o = table_->orders[static_cast<std::size_t>(table_->current - 1)];
     std::string hi;
-    KeyList::Pos p;
+    OrderKeys::Pos p;
     if (!o.descending) {
         p = scopeBytes(o, o.scopeBottom, hi) ? o.keys.upperBound(hi) : o.keys.end();
         if (p == o.keys.begin()) return o.keys.end();
@@ -66,7 +66,7 @@ KeyList::Pos DbServer::lastInOrder() const {
     return p;
 }
 
-bool DbServer::stepInOrder(KeyList::Pos& p, int direction) const {
+bool DbServer::stepInOrder(OrderKeys::Pos& p, int direction) const {
     const Order& o = table_->orders[static_cast<std::size_t>(table_->current - 1)];
     if (o.keys.isEnd(p)) return false;
     int listDirection = o.descending ? -direction : direction;
@@ -80,10 +80,11 @@ bool DbServer::stepInOrder(KeyList::Pos& p, int direction) const {
     return inScope(o, o.keys.key(p));
 }
 
-bool DbServer::landInOrder(KeyList::Pos p, int direction) {
+bool DbServer::landInOrder(OrderKeys::Pos p, int direction) {
     Table& t = *table_;
     const Order& o = *t.order();
     while (!o.keys.isEnd(p)) {
+        if (!keyRecordInTable(o.keys.record(p), "SKIP")) return false;
         if (!loadRecord(o.keys.record(p))) return false;
         t.curKey.assign(o.keys.key(p));
         t.keyValid = !t.eof;
@@ -96,6 +97,14 @@ bool DbServer::landInOrder(KeyList::Pos p, int direction) {
     return false;
 }
 
+bool DbServer::keyRecordInTable(std::uint32_t record, const char* operation) {
+    Table& t = *table_;
+    if (record >= 1 && record <= t.header.recordCount) return true;
+    return fail(GenCode::kCorruption, "order " + t.order()->name + " holds a key of record " + std::to_string(record) +
+                                         ", outside the table's " + std::to_string(t.header.recordCount),
+                operation, 0, &t.cdxPath);
+}
+
 bool DbServer::landInRecordOrder(std::int64_t n, int direction) {
     Table& t = *table_;
     while (n >= 1 && n <= static_cast<std::int64_t>(t.header.recordCount)) {
@@ -106,7 +115,7 @@ bool DbServer::landInRecordOrder(std::int64_t n, int direction) {
     return false;
 }
 
-KeyList::Pos DbServer::locate(bool& exact) {
+OrderKeys::Pos DbServer::locate(bool& exact) {
     Table& t = *table_;
     Order& o = *t.order();
     exact = false;
@@ -125,11 +134,11 @@ KeyList::Pos DbServer::locate(bool& exact) {
         return t.curPos;
     }
     if (t.keyValid) {
-        KeyList::Pos p = o.keys.lowerBound(t.curKey, t.recNo);
+        OrderKeys::Pos p = o.keys.lowerBound(t.curKey, t.recNo);
         exact = !o.keys.isEnd(p) && o.keys.record(p) == t.recNo && o.keys.key(p) == t.curKey;
         return p;
     }
-    for (KeyList::Pos p = o.keys.begin(); !o.keys.isEnd(p); p = o.keys.next(p))
+    for (OrderKeys::Pos p = o.keys.begin(); !o.keys.isEnd(p); p = o.keys.next(p))
         if (o.keys.record(p) == t.recNo) {
             exact = true;
             t.curKey.assign(o.keys.key(p));
@@ -153,7 +162,7 @@ bool DbServer::goTop() {
     t.found = false;
     t.bof = false;
     bool landed = t.current == 0 ? landInRecordOrder(1, 1) : landInOrder(firstInOrder(), 1);
-    if (!noFailureSince(mark)) return false;
+    if (!orderSound("GOTOP") || !noFailureSince(mark)) return false;
     if (!landed) {
         if (!goEof()) return false;
         t.bof = true;
@@ -168,7 +177,7 @@ bool DbServer::goBottom() {
     t.found = false;
     t.bof = false;
     bool landed = t.current == 0 ? landInRecordOrder(t.header.recordCount, -1) : landInOrder(lastInOrder(), -1);
-    if (!noFailureSince(mark)) return false;
+    if (!orderSound("GOBOTTOM") || !noFailureSince(mark)) return false;
     if (!landed) {
         if (!goEof()) return false;
         t.bof = true;
@@ -218,7 +227,7 @@ bool DbServer::skip(std::int64_t count) {
         } else {
             const Order& o = *t.order();
             bool exact = false;
-            KeyList::Pos p = locate(exact);
+            OrderKeys::Pos p = locate(exact);
             bool ok;
             if (exact) {
                 ok = stepInOrder(p, direction);
@@ -233,7 +242,7 @@ bool DbServer::skip(std::int64_t count) {
             }
             landed = ok && landInOrder(p, direction);
         }
-        if (!noFailureSince(mark)) return false;
+        if (!orderSound("SKIP") || !noFailureSince(mark)) return false;
         if (!landed) {
             if (!(direction > 0 ? goEof() : goTop())) return false;
             if (direction < 0) t.bof = true;
@@ -272,21 +281,23 @@ bool DbServer::seekBytes(const std::string& k, bool softSeek, bool last) {
     Table& t = *table_;
     const Order& o = *t.order();
     t.bof = false;
-    const KeyList::Pos firstEqual = o.keys.lowerBound(k);
-    const KeyList::Pos pastEqual = o.keys.upperBound(k);
+    const OrderKeys::Pos firstEqual = o.keys.lowerBound(k);
+    const OrderKeys::Pos pastEqual = o.keys.upperBound(k);
     const bool hasBefore = !(pastEqual == o.keys.begin());
-    const KeyList::Pos lastEqual = hasBefore ? o.keys.prev(pastEqual) : o.keys.end();
+    const OrderKeys::Pos lastEqual = hasBefore ? o.keys.prev(pastEqual) : o.keys.end();
     auto matches = [&](std::string_view key) { return key.size() >= k.size() && std::memcmp(key.data(), k.data(), k.size()) == 0; };
-    auto tryLand = [&](KeyList::Pos p, int direction) {
+    auto tryLand = [&](OrderKeys::Pos p, int direction) {
         return !o.keys.isEnd(p) && inScope(o, o.keys.key(p)) && landInOrder(p, direction);
     };
     // In a descending order the first equal key in the order is the last in the list.
-    KeyList::Pos logicalFirst = o.descending ? lastEqual : firstEqual;
-    KeyList::Pos logicalLast = o.descending ? firstEqual : lastEqual;
+    OrderKeys::Pos logicalFirst = o.descending ? lastEqual : firstEqual;
+    OrderKeys::Pos logicalLast = o.descending ? firstEqual : lastEqual;
+    const std::uint64_t mark = failures_;
     bool landed = last ? tryLand(logicalLast, -1) : tryLand(logicalFirst, 1);
-    t.found = landed && matches(t.curKey);
+    t.found = landed && matches(t.curKey) && orderSound("SEEK") && noFailureSince(mark);
     if (t.found) return true;
-    if (softSeek && tryLand(logicalFirst, 1)) return false;
+    if (softSeek && noFailureSince(mark) && tryLand(logicalFirst, 1) && orderSound("SEEK")) return false;
+    orderSound("SEEK");
     goEof();
     return false;
 }
@@ -294,18 +305,20 @@ bool DbServer::seekBytes(const std::string& k, bool softSeek, bool last) {
 std::string DbServer::orderKeyBytes() {
     if (!table_ || !table_->order() || table_->eof) return {};
     bool exact = false;
-    KeyList::Pos p = locate(exact);
-    return exact ? std::string(table_->order()->keys.key(p)) : std::string();
+    OrderKeys::Pos p = locate(exact);
+    std::string key = exact ? std::string(table_->order()->keys.key(p)) : std::string();
+    return orderSound("ORDERKEY") ? key : std::string();
 }
 
 std::int64_t DbServer::orderKeyCount() {
     if (!table_) return 0;
     if (table_->current == 0) return table_->header.recordCount;
     const Order& o = *table_->order();
-    KeyList::Pos first = firstInOrder(), lastPos = lastInOrder();
+    OrderKeys::Pos first = firstInOrder(), lastPos = lastInOrder();
     if (o.keys.isEnd(first) || o.keys.isEnd(lastPos)) return 0;
     std::int64_t a = static_cast<std::int64_t>(o.keys.rank(first)), b = static_cast<std::int64_t>(o.keys.rank(lastPos));
     std::int64_t n = o.descending ? a - b + 1 : b - a + 1;
+    if (!orderSound("ORDERKEYCOUNT")) return 0;
     return n > 0 ? n : 0;
 }
 
@@ -314,10 +327,11 @@ std::int64_t DbServer::orderKeyNo() {
     if (table_->current == 0) return table_->recNo;
     const Order& o = *table_->order();
     bool exact = false;
-    KeyList::Pos p = locate(exact);
-    KeyList::Pos first = firstInOrder();
-    if (!exact || o.keys.isEnd(first) || !inScope(o, o.keys.key(p))) return 0;
+    OrderKeys::Pos p = locate(exact);
+    OrderKeys::Pos first = firstInOrder();
+    if (!exact || o.keys.isEnd(first) || !inScope(o, o.keys.key(p))) return orderSound("ORDERKEYNO"), 0;
     std::int64_t a = static_cast<std::int64_t>(o.keys.rank(first)), r = static_cast<std::int64_t>(o.keys.rank(p));
+    if (!orderSound("ORDERKEYNO")) return 0;
     return o.descending ? a - r + 1 : r - a + 1;
 }
 
@@ -334,8 +348,12 @@ bool DbServer::orderKeyGoto(std::int64_t n) {
     }
     const Order& o = *t.order();
     auto a = static_cast<std::int64_t>(o.keys.rank(firstInOrder()));
-    KeyList::Pos p = o.keys.at(static_cast<std::size_t>(o.descending ? a - (n - 1) : a + (n - 1)));
-    if (!loadRecord(o.keys.record(p))) return false;
+    OrderKeys::Pos p = o.keys.at(static_cast<std::size_t>(o.descending ? a - (n - 1) : a + (n - 1)));
+    if (!orderSound("ORDERKEYGOTO") || o.keys.isEnd(p)) {
+        static_cast<void>(goEof());
+        return false;
+    }
+    if (!keyRecordInTable(o.keys.record(p), "ORDERKEYGOTO") || !loadRecord(o.keys.record(p))) return false;
     t.curKey.assign(o.keys.key(p));
     t.keyValid = true;
     t.curPos = p;

@@ -183,8 +183,9 @@ bool DbServer::buildOrder(Order& o) {
         std::memcpy(sortedKeys.data() + i * L, keys.data() + std::size_t{index[i]} * L, L);
         sortedRecords[i] = records[index[i]];
     }
-    o.keys = KeyList(o.keyLength);
-    o.keys.assignSorted(sortedKeys, sortedRecords);
+    KeyList list(o.keyLength);
+    list.assignSorted(sortedKeys, sortedRecords);
+    o.keys.hold(std::move(list));
     return true;
 }
 
@@ -200,23 +201,37 @@ bool DbServer::loadIndex() {
     }
 }
 
+bool DbServer::openIndexFile(std::vector<CdxTagInfo>& tags, const char* operation) {
+    Table& t = *table_;
+    File file;
+    // Written in place when the table is; a file that cannot be is read, and a change then fails.
+    if ((t.readOnly || !file.open(t.cdxPath, File::Mode::kReadWrite)) && !file.open(t.cdxPath, File::Mode::kRead))
+        return fail(GenCode::kOpen, std::strerror(file.lastErrno()), operation, static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
+    CdxReader reader(file);
+    FormatResult r = reader.open();
+    if (!r.ok()) return fail(GenCode::kCorruption, r.reason, operation, 0, &t.cdxPath);
+    tags = reader.tags();
+    std::sort(tags.begin(), tags.end(), [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
+    t.cdxCounter = reader.updateCounter();
+    // Leaves are read one after another when walking an order; nobody else writes an exclusive table's index.
+    file.setBuffered(t.exclusive);
+    t.cdxPages.reset();
+    t.cdxFile = std::move(file);
+    t.cdxPages = std::make_unique<CdxPages>(t.cdxFile, indexPageCacheBytes());
+    if (!t.cdxPages->reset()) return fail(GenCode::kRead, "index header cannot be read", operation, 0, &t.cdxPath);
+    return true;
+}
+
 bool DbServer::readIndex() {
     Table& t = *table_;
     if (driver_ != "DBFCDX") return true;
     t.cdxPath = siblingFile(t.path, ".cdx");
     std::error_code ec;
     if (!fs::exists(t.cdxPath, ec)) return true;
-    File file;
-    if (!file.open(t.cdxPath, File::Mode::kRead))
-        return fail(GenCode::kOpen, std::strerror(file.lastErrno()), "OPEN", static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
-    CdxReader reader(file);
-    FormatResult r = reader.open();
-    if (!r.ok()) return fail(GenCode::kCorruption, r.reason, "OPEN", 0, &t.cdxPath);
-    std::vector<CdxTagInfo> tags = reader.tags();
-    t.cdxCounter = reader.updateCounter();
+    std::vector<CdxTagInfo> tags;
+    if (!openIndexFile(tags, "OPEN")) return false;
     // An odd counter: a writer of this engine ended without writing its keys.
     const bool interrupted = (t.cdxCounter & 1) != 0;
-    std::sort(tags.begin(), tags.end(), [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
     for (const CdxTagInfo& tag : tags) {
         Order o;
         o.name = util::upper(tag.name);
@@ -227,29 +242,34 @@ bool DbServer::readIndex() {
         o.maintainable = prepareOrder(o, nullptr);
         if (!o.maintainable) o.keyLength = tag.keyLength;
         char fill = o.maintainable ? o.fill() : guessFill(t, tag.keyExpression, tag.keyLength);
-        std::string keys;
-        std::vector<std::uint32_t> records;
-        bool outside = false;
-        r = reader.readKeys(tag, fill, [&](std::string_view key, std::uint32_t record) {
-            if (record < 1 || record > t.header.recordCount) outside = true;
-            keys.append(key);
-            records.push_back(record);
-        });
-        if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "OPEN", 0, &t.cdxPath);
-        bool stale = outside || (o.forExpression.empty() && records.size() != t.header.recordCount) ||
-                     (interrupted && o.maintainable);
-        // Keys stored by another program in another way (a collation, a null
-        // marker) would mix with ours: such a tag is read, never maintained.
-        if (o.maintainable && !stale) {
+        o.keys.readPages(std::make_unique<CdxTag>(*t.cdxPages, tag.headerOffset, tag.root, tag.keyLength, fill));
+        bool stale = interrupted && o.maintainable;
+        if (!stale) {
+            // The first leaf and the path to the last key are checked now; the
+            // first keys must match their records. Keys stored by another
+            // program in another way (a collation, a null marker) would mix
+            // with ours: such a tag is read, never maintained.
             std::string rec(t.header.recordLength, ' '), key;
             const std::size_t L = static_cast<std::size_t>(tag.keyLength);
-            for (std::size_t i = 0; i < records.size() && i < 8 && o.maintainable; ++i) {
+            OrderKeys::Pos p = o.keys.begin();
+            const std::size_t firstLeaf = p.chunk;
+            for (int i = 0; !o.keys.isEnd(p) && p.chunk == firstLeaf; p = o.keys.next(p), ++i) {
+                if (i >= 8) continue;
+                const std::uint32_t record = o.keys.record(p);
+                if (record < 1 || record > t.header.recordCount) {
+                    stale = true;
+                    break;
+                }
+                std::string stored(o.keys.key(p));
                 bool included = false;
-                if (!t.dbf.readAt(t.recordOffset(records[i]), rec.data(), rec.size()) ||
-                    !recordKey(o, rec, key, included) || !included || key.compare(0, L, keys, i * L, L) != 0)
+                if (o.maintainable && (!t.dbf.readAt(t.recordOffset(record), rec.data(), rec.size()) ||
+                                       !recordKey(o, rec, key, included) || !included || key.compare(0, L, stored) != 0))
                     o.maintainable = false;
             }
+            static_cast<void>(o.keys.prev(o.keys.end()));
             error_ = {};
+            FormatResult r = o.keys.takeDamage();
+            if (!r.ok()) return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "OPEN", 0, &t.cdxPath);
         }
         if (stale && !o.maintainable)
             return fail(GenCode::kCorruption, "tag " + o.name + " does not match the table", "OPEN", 0, &t.cdxPath);
@@ -257,35 +277,82 @@ bool DbServer::readIndex() {
             // Left behind by a process that ended before writing its index: rebuilt from the table.
             if (!buildOrder(o)) return false;
             t.cdxDirty = !t.readOnly;
-        } else {
-            // Equal keys must be in record order for lookups by (key, record).
-            const std::size_t L = static_cast<std::size_t>(tag.keyLength);
-            bool sorted = true;
-            for (std::size_t i = 1; i < records.size() && sorted; ++i)
-                if (std::memcmp(&keys[(i - 1) * L], &keys[i * L], L) == 0 && records[i - 1] > records[i]) sorted = false;
-            o.keys = KeyList(tag.keyLength);
-            if (!sorted) {
-                std::vector<std::size_t> idx(records.size());
-                std::iota(idx.begin(), idx.end(), 0u);
-                std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
-                    int c = std::memcmp(&keys[a * L], &keys[b * L], L);
-                    return c < 0 || (c == 0 && records[a] < records[b]);
-                });
-                std::string k2(keys.size(), '\0');
-                std::vector<std::uint32_t> r2(records.size());
-                for (std::size_t i = 0; i < idx.size(); ++i) {
-                    std::memcpy(&k2[i * L], &keys[idx[i] * L], L);
-                    r2[i] = records[idx[i]];
-                }
-                keys.swap(k2);
-                records.swap(r2);
-            }
-            o.keys.assignSorted(keys, records);
         }
         t.orders.push_back(std::move(o));
     }
     if (!t.orders.empty()) t.current = 1;
     return true;
+}
+
+bool DbServer::readPagesAgain() {
+    Table& t = *table_;
+    t.curPosOrder = -1;
+    // The file just written cannot be read back: every order is held in
+    // memory from the table, and the next store writes the file whole again.
+    auto holdInMemory = [&]() {
+        for (Order& o : t.orders)
+            if (!buildOrder(o)) {
+                o.keys.hold(KeyList(o.keyLength));  // no page of the old file stays in use
+                t.cdxStale = true;
+            }
+        t.cdxDirty = true;
+        return false;
+    };
+    std::vector<CdxTagInfo> tags;
+    if (!openIndexFile(tags, "COMMIT")) return holdInMemory();
+    for (const Order& o : t.orders)
+        if (std::none_of(tags.begin(), tags.end(), [&](const CdxTagInfo& x) { return util::upper(x.name) == o.name; })) {
+            fail(GenCode::kCorruption, "tag " + o.name + " missing after writing", "COMMIT", 0, &t.cdxPath);
+            return holdInMemory();
+        }
+    for (Order& o : t.orders) {
+        auto tag = std::find_if(tags.begin(), tags.end(), [&](const CdxTagInfo& x) { return util::upper(x.name) == o.name; });
+        char fill = o.maintainable ? o.fill() : guessFill(t, o.keyExpression, o.keyLength);
+        o.keys.readPages(std::make_unique<CdxTag>(*t.cdxPages, tag->headerOffset, tag->root, tag->keyLength, fill));
+    }
+    return true;
+}
+
+bool DbServer::changeKey(Order& o, bool insert, std::string_view key, std::uint32_t record, const char* operation) {
+    const bool done = insert ? o.keys.insert(key, record) : o.keys.erase(key, record);
+    FormatResult r = o.keys.takeDamage();
+    if (!r.ok()) {
+        // The file keeps its odd counter; the next store rebuilds every order from the table.
+        table_->cdxStale = true;
+        return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, operation, 0, &table_->cdxPath);
+    }
+    static_cast<void>(done);  // an entry missing from the order needs no removal
+    return true;
+}
+
+bool DbServer::storeIndex() {
+    Table& t = *table_;
+    if (t.cdxStale) {
+        for (Order& o : t.orders)
+            if (!buildOrder(o)) return false;
+        t.cdxStale = false;
+        t.cdxDirty = true;
+    }
+    if (t.cdxDirty) return writeIndex();
+    if (!t.cdxMarked || !t.cdxPages) return true;
+    if (!t.cdxPages->flush() || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
+    // Every page is on the disk: the counter says so.
+    const std::uint32_t even = (t.cdxCounter | 1) + 1;
+    std::uint8_t counter[4];
+    for (int i = 0; i < 4; ++i) counter[i] = static_cast<std::uint8_t>(even >> (24 - 8 * i));
+    if (!t.cdxFile.writeAt(kCdxCounterOffset, counter, 4) || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
+    t.cdxCounter = even;
+    t.cdxMarked = false;
+    return true;
+}
+
+bool DbServer::orderSound(const char* operation) {
+    Table& t = *table_;
+    const Order* o = t.order();
+    if (!o) return true;
+    FormatResult r = o->keys.takeDamage();
+    if (r.ok()) return true;
+    return fail(GenCode::kCorruption, "tag " + o->name + ": " + r.reason, operation, 0, &t.cdxPath);
 }
 
 bool DbServer::writeIndex() {
@@ -301,18 +368,22 @@ bool DbServer::writeIndex() {
         s.info.keyExpression = o.keyExpression;
         s.info.forExpression = o.forExpression;
         s.fill = o.maintainable ? o.fill() : guessFill(t, o.keyExpression, o.keyLength);
-        s.keyCount = o.keys.size();
         s.maxRecord = t.header.recordCount;
         cursors[i] = o.keys.begin();
         s.next = [&o, &cur = cursors[i]](std::string_view& key, std::uint32_t& record) {
+            if (o.keys.isEnd(cur)) return false;
             key = o.keys.key(cur);
             record = o.keys.record(cur);
             cur = o.keys.next(cur);
+            return key.size() == static_cast<std::size_t>(o.keyLength);  // damaged pages end the walk
         };
         sources.push_back(std::move(s));
     }
     t.cdxCounter = (t.cdxCounter | 1) + 1;  // even: the file holds every key
     std::vector<std::uint8_t> bytes = buildCdx(sources, t.cdxCounter);
+    for (const Order& o : t.orders)
+        if (FormatResult r = o.keys.takeDamage(); !r.ok())
+            return fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "COMMIT", 0, &t.cdxPath);
     // Written beside, synced, renamed over and the folder synced, so that a
     // crash or a failure leaves either the old file whole or the new one.
     fs::path temp = t.cdxPath;
@@ -333,6 +404,7 @@ bool DbServer::writeIndex() {
         return fail(GenCode::kWrite, std::strerror(e), "COMMIT", static_cast<std::uint32_t>(e), &t.cdxPath);
     t.cdxDirty = false;
     t.cdxMarked = false;
+    if (!readPagesAgain()) return false;
     if (!(t.header.tableFlags & 0x01)) {
         t.header.tableFlags |= 0x01;
         if (!t.dbf.writeAt(28, &t.header.tableFlags, 1) || !t.dbf.sync()) {
@@ -345,7 +417,6 @@ bool DbServer::writeIndex() {
 
 bool DbServer::indexChanged() {
     Table& t = *table_;
-    t.cdxDirty = true;
     if (t.cdxMarked || t.orders.empty()) return true;
     File file;
     std::uint8_t counter[4];
@@ -389,8 +460,8 @@ bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
     if (!indexChanged()) return false;
     for (const Change& c : changes) {
         Order& o = t.orders[c.order];
-        if (c.oldIn) o.keys.erase(c.oldKey, t.recNo);
-        if (c.newIn) o.keys.insert(c.newKey, t.recNo);
+        if (c.oldIn && !changeKey(o, false, c.oldKey, t.recNo, "INDEX")) return false;
+        if (c.newIn && !changeKey(o, true, c.newKey, t.recNo, "INDEX")) return false;
         if (static_cast<int>(c.order) + 1 == t.current) {
             t.keyValid = c.newIn;
             t.curKey = c.newKey;

@@ -19,6 +19,7 @@ namespace {
 bool gExclusive = true;
 std::string gDriver = "DBFCDX";
 bool gHideDeleted = false;
+std::size_t gPageCacheBytes = std::size_t{1} << 20;
 
 bool knownDriver(const std::string& d) { return d == "DBFCDX" || d == "DBFNTX" || d == "DBFMDX"; }
 
@@ -30,6 +31,8 @@ const std::string& defaultDriver() { return gDriver; }
 void setDefaultDriver(std::string driver) { gDriver = util::upper(driver); }
 bool deletedHidden() { return gHideDeleted; }
 void setDeletedHidden(bool hide) { gHideDeleted = hide; }
+std::size_t indexPageCacheBytes() { return gPageCacheBytes; }
+void setIndexPageCacheBytes(std::size_t bytes) { gPageCacheBytes = bytes; }
 
 // The file beside `path` with extension `ext` in any letter case; the
 // lower-case name when there is none.
@@ -239,7 +242,7 @@ bool DbServer::flush() {
         if (!t.dbf.sync()) return failWrite(t.dbf, "COMMIT");
         t.unsynced = false;
     }
-    if (t.cdxDirty && !writeIndex()) return false;
+    if (!storeIndex()) return false;
     return true;
 }
 
@@ -439,7 +442,7 @@ bool DbServer::append() {
     t.curPosOrder = -1;
     if (!t.orders.empty() && !indexChanged()) return false;
     for (std::size_t i = 0; i < t.orders.size(); ++i)
-        if (keys[i].second) t.orders[i].keys.insert(keys[i].first, n);
+        if (keys[i].second && !changeKey(t.orders[i], true, keys[i].first, n, "APPEND")) return false;
     return true;
 }
 
@@ -481,6 +484,7 @@ bool DbServer::zap() {
     if (t.memo && !t.memo->clear())
         return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "ZAP", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
     for (Order& o : t.orders) o.keys.clear();
+    t.cdxDirty = !t.orders.empty();
     if (!t.orders.empty() && !indexChanged()) return false;
     return goTop();
 }

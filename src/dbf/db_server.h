@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/key_list.h"
+#include "dbf/order_keys.h"
 #include "util/data_source.h"
 #include "util/value.h"
 
@@ -81,6 +81,11 @@ void setDefaultDriver(std::string driver);
 bool deletedHidden();
 void setDeletedHidden(bool hide);
 
+// Memory for the index pages each open table keeps (1 MiB unless changed);
+// taken by the tables opened after the change.
+std::size_t indexPageCacheBytes();
+void setIndexPageCacheBytes(std::size_t bytes);
+
 // Sharing asked of an opening; kDefault follows defaultExclusive().
 enum class ShareMode { kDefault, kExclusive, kShared };
 
@@ -91,6 +96,7 @@ struct OrderCondition {
 };
 
 class File;
+struct CdxTagInfo;
 class Table;  // the engine's inner state (table.h)
 struct Order;
 
@@ -212,8 +218,19 @@ private:
     bool loadIndex();
     bool readIndex();
     bool writeIndex();
-    // Notes that the keys changed: the index file's counter turns odd at the
-    // first change, so that an opening after a crash rebuilds the orders.
+    // Opens the index file and reads its tag directory (tags in file order).
+    bool openIndexFile(std::vector<CdxTagInfo>& tags, const char* operation);
+    // Points every order at its pages in the index file just written.
+    bool readPagesAgain();
+    // Stores the index: written whole when cdxDirty, else its changed pages
+    // and then the even counter, each synced.
+    bool storeIndex();
+    // A key change: false, reported, when the order's pages are damaged.
+    bool changeKey(Order& order, bool insert, std::string_view key, std::uint32_t record, const char* operation);
+    // False, reported, when the current order met damaged pages since the last check.
+    bool orderSound(const char* operation);
+    // Notes that the keys are about to change: the index file's counter turns
+    // odd at the first change, so that an opening after a crash rebuilds the orders.
     bool indexChanged();
     // False with *why; *overLimit when the key is too long for a page.
     bool prepareOrder(Order& order, std::string* why, bool* overLimit = nullptr);
@@ -222,17 +239,19 @@ private:
     bool buildOrder(Order& order);
     // The current record's place in the current order; exact false when the
     // record has no key there (then the place of the next key).
-    KeyList::Pos locate(bool& exact);
+    OrderKeys::Pos locate(bool& exact);
     // Navigation.
     bool goEof();
     // Lands on the entry at p or, when it is not acceptable, the next one in
     // the direction (+1 forward, -1 backward in the order's own sense).
-    bool landInOrder(KeyList::Pos p, int direction);
+    bool landInOrder(OrderKeys::Pos p, int direction);
+    // False, reported as damage of the index, for a key whose record is not in the table.
+    bool keyRecordInTable(std::uint32_t record, const char* operation);
     bool landInRecordOrder(std::int64_t n, int direction);
-    bool stepInOrder(KeyList::Pos& p, int direction) const;  // false past the range
+    bool stepInOrder(OrderKeys::Pos& p, int direction) const;  // false past the range
     bool inScope(const Order& order, std::string_view key) const;
-    KeyList::Pos firstInOrder() const;
-    KeyList::Pos lastInOrder() const;
+    OrderKeys::Pos firstInOrder() const;
+    OrderKeys::Pos lastInOrder() const;
     bool seekBytes(const std::string& key, bool softSeek, bool last);
 
     // Navigation: false when a failure was reported since `mark` (failures_).

@@ -13,8 +13,9 @@
 #include "dbf/db_server.h"
 #include "dbf/dbf_format.h"
 #include "dbf/file.h"
-#include "dbf/key_list.h"
 #include "dbf/memo_file.h"
+#include "dbf/order_keys.h"
+#include "dbf/cdx_tag.h"
 #include "util/expression.h"
 
 namespace zaro::dbf {
@@ -30,7 +31,7 @@ struct Order {
     std::optional<util::Expression> condition;
     bool maintainable = false;  // key and condition compiled and suit the stored keys
     int directField = -1;       // a key that is one character field: its bytes, no evaluation
-    KeyList keys;
+    OrderKeys keys;
     util::Value scopeTop;
     util::Value scopeBottom;
     char fill() const { return fillByteOf(kind); }
@@ -56,7 +57,10 @@ public:
     std::string blank;                            // a blank record
 
     std::vector<Order> orders;
-    bool cdxDirty = false;       // the keys in memory differ from the index file
+    File cdxFile;  // open while the orders read their pages from it
+    std::unique_ptr<CdxPages> cdxPages;
+    bool cdxDirty = false;       // the index file is to be written whole (keys held in memory)
+    bool cdxStale = false;       // a key change failed: the orders are rebuilt from the table at the next store
     bool cdxMarked = false;      // the index file's counter says so (odd)
     std::uint32_t cdxCounter = 0;
     int current = 0;  // order number, 0 for record order
@@ -74,7 +78,7 @@ public:
     std::string curKey;
     // Where the current record was found in the current order, while that
     // order's keys have not changed since (their version).
-    KeyList::Pos curPos;
+    OrderKeys::Pos curPos;
     std::uint64_t curPosVersion = 0;
     int curPosOrder = -1;
 

@@ -119,6 +119,11 @@ std::string walkTree(const Bytes& f, std::uint32_t root, int keyLength, char fil
 }  // namespace
 
 std::string walkCdx(const std::filesystem::path& file, char fill, std::vector<WalkedTag>& tags) {
+    return walkCdx(file, [fill](const std::string&) { return fill; }, tags);
+}
+
+std::string walkCdx(const std::filesystem::path& file, const std::function<char(const std::string&)>& fillOf,
+                    std::vector<WalkedTag>& tags) {
     std::ifstream in(file, std::ios::binary);
     Bytes f{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (f.size() < 1536 || f.size() % 512 != 0) return "file size";
@@ -137,7 +142,7 @@ std::string walkCdx(const std::filesystem::path& file, char fill, std::vector<Wa
         };
         tag.keyExpression = expr(u16(f, offset + 508), u16(f, offset + 510));
         if (u16(f, offset + 506)) tag.forExpression = expr(u16(f, offset + 504), u16(f, offset + 506));
-        e = walkTree(f, u32(f, offset), tag.keyLength, fill, tag);
+        e = walkTree(f, u32(f, offset), tag.keyLength, fillOf(tag.name), tag);
         if (!e.empty()) return tag.name + ": " + e;
         tags.push_back(std::move(tag));
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,8 @@ struct WalkedTag {
 
 // Empty error text when every invariant holds.
 std::string walkCdx(const std::filesystem::path& file, char fill, std::vector<WalkedTag>& tags);
+// The same with each tag's fill byte by its name.
+std::string walkCdx(const std::filesystem::path& file, const std::function<char(const std::string&)>& fillOf,
+                    std::vector<WalkedTag>& tags);
 
 }  // namespace zaro::dbf::testing

@@ -150,7 +150,7 @@ TEST(IndexLimits, ExpressionsAndKeysTheIndexCannotHoldAreRefusedNotCut) {
     EXPECT_EQ(again.orderKey(1), "NAME");
 }
 
-TEST(IndexLimits, AnIndexLargerThanTheMemoryIsAnEngineErrorNotAnException) {
+TEST(IndexLimits, AnIndexLargerThanTheMemoryAllowedIsReadAndChangedPageByPage) {
     TempDir dir;
     ASSERT_TRUE(DbServer::createTable(dir / "t", {{"NAME", 'C', 240, 0}}));
     {
@@ -161,18 +161,31 @@ TEST(IndexLimits, AnIndexLargerThanTheMemoryIsAnEngineErrorNotAnException) {
     }
     gFailAllocationsAbove = 512 * 1024;
     bool threw = false;
+    bool opened = false, walked = false, changed = false, closed = false;
     DbError error;
     try {
         DbServer db(dir / "t");
+        opened = db.isOpen();
+        std::int64_t n = 0;
+        for (walked = db.goTop(); walked && !db.eof(); walked = db.skip()) ++n;
+        walked = walked && n == 6000;
+        changed = db.append() && !db.fieldPut(Value("NAME"), Value("zz")).isNil() && db.goTo(7) &&
+                  !db.fieldPut(Value("NAME"), Value("aa")).isNil();
+        closed = db.close();
         error = db.lastError();
     } catch (const std::exception&) {
         threw = true;
     }
     gFailAllocationsAbove = 0;
     EXPECT_FALSE(threw);
-    EXPECT_EQ(error.genCode, GenCode::kLimit) << error.description;
-    EXPECT_EQ(fs::path(error.fileName).filename(), "t.cdx");
-    EXPECT_TRUE(DbServer(dir / "t").isOpen()) << "opens with the memory it needs";
+    EXPECT_TRUE(opened && walked && changed && closed) << error.description;
+    DbServer db(dir / "t");
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(db.orderKeyCount(), 6001);
+    EXPECT_TRUE(db.seek(Value("aa")));
+    EXPECT_EQ(db.recNo(), 7);
+    ZARO_OK(db.goBottom());
+    EXPECT_EQ(db.recNo(), 6001);
 }
 
 }  // namespace
