@@ -123,7 +123,7 @@ void TablasWindow::appendRecord() {
     }
     storeOrSay(server_, window_.get());
     grid_->setColumnaActiva(1);
-    grid_->refresh(2);
+    grid_->refresh(grid::RefreshKind::kAll);
 }
 
 void TablasWindow::toggleDeleted() {
@@ -150,7 +150,7 @@ void TablasWindow::chooseOrder() {
     if (pick.integer() < 1) return;
     server_.setOrder(static_cast<int>(pick.integer() - 1));
     if (current > 0 && !server_.goTo(current)) dialogs::mensaje(window_.get(), server_.lastError().description);
-    grid_->refresh(2);
+    grid_->refresh(grid::RefreshKind::kAll);
     window_->setCaption(title());
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/qt/qt_custom_control.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "util/settings.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::tablas {
 namespace {
@@ -92,14 +93,14 @@ TEST_F(TablasQt, TypedCellsReachTheFileAndEscLeavesTheRecordAlone) {
         gridWidget(w)->setFocus();
         settle();
         EXPECT_EQ(w.window().caption(), "CLIENTES - Tablas ZARO");
-        EXPECT_EQ(w.grid().numCols(), 4);
-        ASSERT_GT(w.grid().filasLeidas(), 0) << "painted";
-        ASSERT_EQ(w.grid().filaActual(), 1);
+        EXPECT_EQ(peer(w.grid()).numCols(), 4);
+        ASSERT_GT(peer(w.grid()).filasLeidas(), 0) << "painted";
+        ASSERT_EQ(peer(w.grid()).filaActual(), 1);
         ASSERT_TRUE(w.grid().siEditable());
 
         w.grid().setColumnaActiva(2);
         typeCell(w, '4', "2,5", Qt::Key_Return);  // IMPORTE of record 1; Enter moves to ALTA
-        EXPECT_EQ(w.grid().columnaActiva(), 3);
+        EXPECT_EQ(peer(w.grid()).columnaActiva(), 3);
         typeCell(w, '1', "5032024", Qt::Key_Return);  // ALTA
         QTest::keyClick(gridWidget(w), Qt::Key_Space);  // ACTIVO toggles
         settle();
