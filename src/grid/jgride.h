@@ -163,10 +163,23 @@ public:
     // Hands `value` for `field` of `record` to the owner's gridPonValor.
     void setColVal(std::int64_t record, util::Symbol field, const util::Value& value);
 
+    // --- Debugging aids (jgride_debug.cpp) ------------------------------------
+    // One record of DBG: the stack and value text, and the data given with it.
+    struct DebugRecord {
+        std::string text;
+        util::Value data;
+    };
+    // XMCOLUMNAS: each column's caption and width in tenths of tam10X(), shown with XM.
+    void xmColumnas() const;
+    // DBG: appends {the call stack from the caller outwards and `value`, `data`}
+    // to ADEPURACION. Nothing in the grid reads the records.
+    void dbg(const util::Value& value, const util::Value& data = {});
 
 protected:
     // --- State, read by the grid's own code, a subclass and the test peer -------
     friend class JGrideTestPeer;
+    // ADEPURACION: none until the first dbg().
+    const std::optional<std::vector<DebugRecord>>& aDepuracion() const { return aDepuracion_; }
     // The open editors; null when none is open.
     edit::MdPropSle* textEditor() const { return textEditor_.get(); }
     edit::MdPropCb* listEditor() const { return listEditor_.get(); }
@@ -309,6 +322,8 @@ protected:
     int anchoArrastre_ = 0;
     int xAgarre_ = 0;
     std::unique_ptr<tk::Canvas> dragCanvas_;
+
+    std::optional<std::vector<DebugRecord>> aDepuracion_;
 };
 
 }  // namespace zaro::grid

@@ -10,6 +10,7 @@
 
 #include "dbserver/notices.h"
 #include "dialogs/message_boxes.h"
+#include "grid/debug_aids.h"
 #include "layout/datos_video.h"
 #include "util/ansi.h"
 #include "util/text.h"
@@ -106,6 +107,8 @@ std::unique_ptr<Browser> start(const Options& options, const fs::path& sharedFol
     dbf::setDefaultDriver("DBFCDX");
     util::setSeparators(util::NumberSeparators{'.', ','});
     dbserver::setNoticeSink([](std::string_view text) { (void)dialogs::mensaje(nullptr, text); });
+    // XM asks through the message boxes, as every question of the program.
+    (void)grid::setXmHooks({[](std::string_view text) { return dialogs::pregunta(nullptr, text); }, {}});
 
     const fs::path file(options.file);
     auto refuse = [](const fs::path& about, std::string_view reason) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/jgride.h"
@@ -64,6 +65,7 @@ public:
     int colRaton() const { return g_.colRaton(); }
     int modoArrastre() const { return g_.modoArrastre(); }
     int xArrastre() const { return g_.xArrastre(); }
+    const std::optional<std::vector<JGride::DebugRecord>>& aDepuracion() const { return g_.aDepuracion(); }
 
 private:
     JGride& g_;
