@@ -1,7 +1,10 @@
 // tablas: shows and edits one dBASE table in a grid window.
 #include <QApplication>
 #include <QIcon>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -43,9 +46,22 @@ struct ToolkitInstalled {
 // of the installed calculator, never into the folder the terminal stands in.
 std::filesystem::path logFolder(const std::filesystem::path& shared) { return shared.parent_path().parent_path(); }
 
+// For start-up measurements: TABLAS_PAINTED_FD names a descriptor that
+// gets one line when the first page is on the screen.
+void reportFirstPaint(tablas::TablasWindow& window) {
+    const char* fd = std::getenv("TABLAS_PAINTED_FD");
+    if (!fd || !*fd) return;
+    const int descriptor = std::atoi(fd);
+    window.setOnFirstPaint([descriptor] {
+        (void)!::write(descriptor, "painted\n", 8);
+        ::close(descriptor);
+    });
+}
+
 int browse(const tablas::Options& options, const std::filesystem::path& shared) {
     auto browser = tablas::start(options, shared);
     if (!browser) return tablas::kExitFailure;
+    reportFirstPaint(browser->window());
     auto* window = dynamic_cast<tk::qt::QtDialog*>(&browser->window().window());
     if (window && browser->window().window().isOpen()) {
         QObject::connect(window->widget(), &QDialog::finished, QApplication::instance(), &QApplication::quit);

@@ -300,6 +300,20 @@ grid::RowColors TablasWindow::gridPreguntaColor(util::Symbol, bool currentRow) {
     return colors;
 }
 
+void TablasWindow::onPainted() {
+    if (onFirstPaint_) window_->postMessage(tk::Message{kMsgFirstPaint, 0, 0});
+}
+
+std::optional<std::int64_t> TablasWindow::onMessage(const tk::Message& message) {
+    if (message.msg != kMsgFirstPaint) return std::nullopt;
+    if (onFirstPaint_) {
+        auto done = std::move(onFirstPaint_);
+        onFirstPaint_ = nullptr;
+        done();
+    }
+    return 1;
+}
+
 util::Value TablasWindow::columna(util::Symbol field) { return util::Value(firstLine(server_.fieldGet(util::Value(field)))); }
 
 }  // namespace zaro::tablas

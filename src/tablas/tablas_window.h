@@ -3,7 +3,9 @@
 // to append, delete or recall, choose the order and the shown columns.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ constexpr int kDefaultRows = 20;
 constexpr int kMinWindowWidth = 320;
 constexpr tk::COLORREF kDeletedBackground = tk::rgb(255, 200, 200);
 constexpr int kTablasGrid = 100;
+// Posted to the window by its first paint; handled once the paint has finished.
+constexpr std::uint32_t kMsgFirstPaint = tk::WM_USER + 300;
 
 const tk::DialogTemplate& tablasTemplate();
 
@@ -55,12 +59,18 @@ public:
     // them with grabar()). Nothing without a store.
     void keepLayout();
 
+    // Called once, after the first paint of the window has finished (the
+    // grid's first page on the screen).
+    void setOnFirstPaint(std::function<void()> done) { onFirstPaint_ = std::move(done); }
+
     // The grid's callbacks.
     bool gridTeclaControl(util::Symbol grid, int key) override;
     bool gridPonValor(util::Symbol grid, std::int64_t record, util::Symbol field, const util::Value& value) override;
     grid::RowColors gridPreguntaColor(util::Symbol grid, bool currentRow) override;
     util::Value columna(util::Symbol field) override;
     bool onClose() override;
+    void onPainted() override;
+    std::optional<std::int64_t> onMessage(const tk::Message& message) override;
 
 private:
     std::vector<grid::GridField> fieldsOf() const;
@@ -80,6 +90,7 @@ private:
     std::unique_ptr<grid::JGride> grid_;
     std::vector<grid::GridField> fields_;
     bool closed_ = false;
+    std::function<void()> onFirstPaint_;
 };
 
 }  // namespace zaro::tablas
