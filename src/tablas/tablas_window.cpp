@@ -19,6 +19,7 @@ void storeOrSay(dbf::DbServer& server, const tk::Dialog* window) {
 }
 
 constexpr int kCellPadding = 8;  // pixels beside a column's text
+constexpr int kDateWidth = 10;   // DD/MM/YYYY
 
 tk::DialogTemplate makeTemplate() {
     tk::DialogTemplate d;
@@ -115,8 +116,16 @@ void TablasWindow::fitWindow(int rows, bool firstPlacement) {
     const tk::RECT inner = control_->clientRect();
     const int borderW = std::max(0, outer.width() - inner.width());
     const int borderH = std::max(0, outer.height() - inner.height());
-    const int frameW = 2 * metric(tk::SM_CXDLGFRAME);
-    const int frameH = 2 * metric(tk::SM_CYDLGFRAME) + metric(tk::SM_CYCAPTION);
+    // The frame is what the window has around the client area its template
+    // gave it; a toolkit that does not know it yet assumes the system's.
+    const tk::RECT whole = window_->windowRect();
+    const tk::DialogUnits units = window_->dialogUnits();
+    int frameW = whole.width() - units.toPixelsX(tablasTemplate().width);
+    int frameH = whole.height() - units.toPixelsY(tablasTemplate().height);
+    if (frameW < 0 || frameH < 0 || whole.width() == 0) {
+        frameW = 2 * metric(tk::SM_CXDLGFRAME);
+        frameH = 2 * metric(tk::SM_CYDLGFRAME) + metric(tk::SM_CYCAPTION);
+    }
     const int usableH = metric(tk::SM_CYFULLSCREEN);
     auto heightFor = [&](int n) { return grid_->alturaCab() + n * grid_->alturaReg() + borderH + frameH; };
     rows = std::max(1, rows);
@@ -148,7 +157,10 @@ std::vector<grid::GridField> TablasWindow::fieldsOf() const {
     std::vector<grid::GridField> out;
     const int t = grid_->tam10X();
     for (const dbf::FieldDescriptor& f : server_.dbStruct()) {
-        const int chars = std::max(f.length, static_cast<int>(f.name.size()));
+        // A date shows its two separators beyond the field's 8 characters; a
+        // caption is bold, so it gets one character more than its name.
+        const int shown = f.type == 'D' ? kDateWidth : f.length;
+        const int chars = std::max(shown, static_cast<int>(f.name.size()) + 1);
         const int width = (chars * t + 5) / 10 + kCellPadding;
         grid::GridField g;
         switch (f.type) {
