@@ -31,6 +31,12 @@ constexpr int kTimeoutMs = 20000;
 
 bool smoke() { return std::getenv("ZARO_BENCH_SMOKE") != nullptr; }
 
+// ZARO_TABLAS_RECORDS sets another size, to compare with the program's start on a small table.
+int records() {
+    if (const char* n = std::getenv("ZARO_TABLAS_RECORDS"); n && std::atoi(n) > 0) return std::atoi(n);
+    return smoke() ? kSmokeRecords : kRecords;
+}
+
 void makeTable(const fs::path& file, int records) {
     const dbf::Structure s{{"CODIGO", 'N', 8, 0}, {"NOMBRE", 'C', 30, 0}, {"ALTA", 'D', 8, 0}, {"IMPORTE", 'N', 12, 2}};
     if (!dbf::DbServer::createTable(file, s)) std::abort();
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::temp_directory_path() / ("tablas-start-" + std::to_string(::getpid()));
     fs::create_directories(folder / "xdg");
     const fs::path table = folder / "clientes.dbf";
-    makeTable(table, smoke() ? kSmokeRecords : kRecords);
+    makeTable(table, records());
     OwnDisplay display;
     (void)startToFirstPaint(table, folder / "xdg");  // the file cache warm, the layout store made
 
@@ -118,7 +124,7 @@ int main(int argc, char** argv) {
             }
             state.SetIterationTime(ms / 1000.0);
         }
-        state.counters["records"] = smoke() ? kSmokeRecords : kRecords;
+        state.counters["records"] = records();
     })->UseManualTime()->Iterations(1)->Repetitions(smoke() ? 1 : 11)->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
