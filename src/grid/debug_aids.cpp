@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -195,10 +196,13 @@ void xmWithStack(const util::Value& value, std::string_view title, const std::ve
     const std::string text = xmText(value, title, stack);
     const bool yes = hooks().ask ? hooks().ask(text) : defaultAsk(text);
     if (yes) return;
-    if (hooks().end)
+    if (hooks().end) {
         hooks().end();
-    else
-        std::exit(EXIT_SUCCESS);
+        return;
+    }
+    // At once: no destructor runs under a live window system.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 void xm(const util::Value& value, std::string_view title) { xmWithStack(value, title, callStackHere(1)); }

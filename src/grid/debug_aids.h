@@ -40,7 +40,8 @@ std::string dbgText(const util::Value& value, const std::vector<StackFrame>& sta
 
 // How XM asks and ends: `ask` shows the question (captioned "Pregunta",
 // Yes and No, the question icon) and answers true for Yes; `end` ends the
-// program. By default the toolkit's message box and std::exit(0); the
+// program. By default the toolkit's message box and an immediate exit with
+// status 0 (output flushed, no destructors run); the
 // programs put their message boxes there at start-up, tests a script.
 struct XmHooks {
     std::function<bool(std::string_view text)> ask;
