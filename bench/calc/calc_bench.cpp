@@ -31,7 +31,7 @@ public:
         }
         table_.goTo(last);
     }
-    void refresh(int) override { ponBien(); }
+    void refresh(grid::RefreshKind) override { ponBien(); }
 
 private:
     table::JTabla& table_;

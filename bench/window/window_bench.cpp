@@ -21,6 +21,7 @@
 #include "app/start.h"
 #include "calc/ogrid_calculadora.h"
 #include "resources/calcu_ids.h"
+#include "grid/jgride_test_peer.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void BM_TapeGridExpose(benchmark::State& state) {
         QImage image = zaro::tk::qt::paintToImage(calculator.grid(), client.width(), client.height());
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["rows"] = calculator.grid().filasLeidas();
+    state.counters["rows"] = peer(calculator.grid()).filasLeidas();
 }
 BENCHMARK(BM_TapeGridExpose)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 

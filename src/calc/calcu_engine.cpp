@@ -230,7 +230,7 @@ void Calcu::inicializar() {
     valorTotal_ = 0;
     textoTotal_.clear();
     appendTapeRow();
-    if (historico_) historico_->refresh(2);
+    if (historico_) historico_->refresh(grid::RefreshKind::kAll);
     setControlText(id::kResultado, "");
     setControlText(id::kOperacion, "");
     entrada_->edit().setFocus();

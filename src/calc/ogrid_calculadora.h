@@ -22,7 +22,7 @@ public:
 
     // TapeView.
     void ponBien() override;
-    void refresh(int mode) override { grid::JGride::refresh(mode); }
+    void refresh(grid::RefreshKind mode) override { grid::JGride::refresh(mode); }
 };
 
 }  // namespace zaro::calc

@@ -152,7 +152,7 @@ bool VAltLista::gridTeclaPulsada(util::Symbol, int character) {
         table_->goTo(rec);
         const util::Value v = table_->fieldGet(searched);
         if (v.isText() && !v.text().empty() && v.text()[0] == c) {
-            grid_->refresh(3);
+            grid_->refresh(grid::RefreshKind::kFollowSource);
             return true;
         }
     }

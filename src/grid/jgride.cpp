@@ -81,7 +81,7 @@ JGride& JGride::setupSize() {
     rowCount_ = std::max(0, (altoControl_ - tamCabecera_) / tamFila_);
     filasVista_ = rowCount_;
     siPintar_ = true;
-    refresh(3);
+    refresh(RefreshKind::kFollowSource);
     return *this;
 }
 

@@ -17,6 +17,7 @@
 #include "toolkit/control.h"
 #include "toolkit/dialog.h"
 #include "grid/grid_field.h"
+#include "grid/grid_modes.h"
 #include "grid/grid_owner.h"
 #include "grid/indexed.h"
 #include "grid/slot_cache.h"
@@ -96,8 +97,8 @@ public:
     void setSiEditable(bool on) { siEditable_ = on; }
     void setColumnaActiva(int column) { columnaActiva_ = column; }
     void setATeclasControl(std::vector<int> keys) { aTeclasControl_ = std::move(keys); }
-    std::int16_t dirEdicion() const { return dirEdicion_; }
-    void setDirEdicion(std::int16_t d) { dirEdicion_ = d; }
+    EditDirection dirEdicion() const { return dirEdicion_; }
+    void setDirEdicion(EditDirection d) { dirEdicion_ = d; }
     bool siEditando() const { return siEditando_; }
 
     // --- Row buffer and data binding ---------------------------------------
@@ -113,8 +114,8 @@ public:
     util::Value bufferValor(int row, int column) const { return cellRef(row, column); }
     JGride& bufferReset();
     bool updateRec(std::int64_t record);
-    JGride& refresh(int mode = 2);
-    JGride& actualiza(int mode);
+    JGride& refresh(RefreshKind mode = RefreshKind::kAll);
+    JGride& actualiza(RefreshKind mode);
     JGride& refrescaCRow();
     bool updateRow(int row);
     std::int64_t getCurRec() const;
@@ -136,7 +137,7 @@ public:
 
     void vScroll(int code, int n);
     void ajustaScroll(int row);
-    void movePtr(int n);
+    void movePtr(PointerMove n);
     int colResArea(int x);
     int resColWdt(int x) const;
     void stopCapt();
@@ -161,7 +162,25 @@ public:
     bool siColEditable() const;
     // Hands `value` for `field` of `record` to the owner's gridPonValor.
     void setColVal(std::int64_t record, util::Symbol field, const util::Value& value);
-    // The open editors, for owners and tests; null when none is open.
+
+    // --- Debugging aids (jgride_debug.cpp) ------------------------------------
+    // One record of DBG: the stack and value text, and the data given with it.
+    struct DebugRecord {
+        std::string text;
+        util::Value data;
+    };
+    // XMCOLUMNAS: each column's caption and width in tenths of tam10X(), shown with XM.
+    void xmColumnas() const;
+    // DBG: appends {the call stack from the caller outwards and `value`, `data`}
+    // to ADEPURACION. Nothing in the grid reads the records.
+    void dbg(const util::Value& value, const util::Value& data = {});
+
+protected:
+    // --- State, read by the grid's own code, a subclass and the test peer -------
+    friend class JGrideTestPeer;
+    // ADEPURACION: none until the first dbg().
+    const std::optional<std::vector<DebugRecord>>& aDepuracion() const { return aDepuracion_; }
+    // The open editors; null when none is open.
     edit::MdPropSle* textEditor() const { return textEditor_.get(); }
     edit::MdPropCb* listEditor() const { return listEditor_.get(); }
     int tipoEditor() const { return tipoEditor_; }
@@ -169,8 +188,6 @@ public:
     std::int64_t recEdicion() const { return recEdicion_; }
     int filaEdicion() const { return filaEdicion_; }
     bool siSaltaFoco() const { return siSaltaFoco_; }
-
-    // --- State, for owners and tests -----------------------------------------
     util::Symbol nombreGrid() const { return nombreGrid_; }
     util::DataSource* servidor() const { return servidor_; }
     const std::vector<GridField>& aDefCampos() const { return aDefCampos_; }
@@ -212,7 +229,6 @@ public:
     int modoArrastre() const { return modoArrastre_; }
     int xArrastre() const { return xArrastre_; }
 
-protected:
     static bool validRow(int row) { return row >= 1 && row <= kMaxPageRows; }
     int vScrollWidth() const;
     // The control's own width, border and scroll bar included: the width
@@ -286,7 +302,7 @@ protected:
 
     // Keyboard and editing.
     int ultimaTecla_ = 0;
-    std::int16_t dirEdicion_ = 0;
+    EditDirection dirEdicion_ = EditDirection::kNone;
     util::Symbol camposAlto_;
     bool siEditando_ = false;
     bool siSaltaFoco_ = false;
@@ -306,6 +322,8 @@ protected:
     int anchoArrastre_ = 0;
     int xAgarre_ = 0;
     std::unique_ptr<tk::Canvas> dragCanvas_;
+
+    std::optional<std::vector<DebugRecord>> aDepuracion_;
 };
 
 }  // namespace zaro::grid

@@ -173,10 +173,10 @@ bool JGride::updateRec(std::int64_t rec) {
     return false;
 }
 
-JGride& JGride::refresh(int mode) {
+JGride& JGride::refresh(RefreshKind mode) {
     util::DataSource* src = servidor_;
     if (!src) return *this;
-    bool full = mode == 2;
+    bool full = mode == RefreshKind::kAll;
     std::int64_t rec = src->recNo();
     if (rec == 0 || src->eof() || src->deleted() || src->bof()) {
         rec = getCurRec();
@@ -194,7 +194,7 @@ JGride& JGride::refresh(int mode) {
     }
     if (!full) {
         bool found = false;
-        if (mode == 1) {
+        if (mode == RefreshKind::kCurrentRecord) {
             if (const int s = cache_.find(rec); s != 0) cache_.release(s);
             for (int j = 1; j <= filasLeidas_; ++j) {
                 if (aRecVista_[j] == rec) {
@@ -203,7 +203,7 @@ JGride& JGride::refresh(int mode) {
                     break;
                 }
             }
-        } else if (mode == 3) {
+        } else if (mode == RefreshKind::kFollowSource) {
             for (int j = 1; j <= filasLeidas_; ++j) {
                 if (aRecVista_[j] == rec) {
                     updateRow(filaActual_);
@@ -217,13 +217,13 @@ JGride& JGride::refresh(int mode) {
     }
     if (full) bufferReset();
     updateRec(rec);
-    if (full) actualiza(1);
+    if (full) actualiza(RefreshKind::kCurrentRecord);
     return *this;
 }
 
-JGride& JGride::actualiza(int mode) {
+JGride& JGride::actualiza(RefreshKind mode) {
     util::DataSource* src = servidor_;
-    if (mode != 1 || !src) return *this;
+    if (mode != RefreshKind::kCurrentRecord || !src) return *this;
     if (filasLeidas_ <= 0) {
         readPage(0, 0);
         return *this;
@@ -244,13 +244,13 @@ JGride& JGride::refrescaCRow() {
     if (!servidor_) return *this;
     // A current row beyond the rows read has no slot to refill: the page is
     // rebuilt around the source's record.
-    if (!validRow(filaActual_) || filaActual_ > filasLeidas_) return refresh(3);
+    if (!validRow(filaActual_) || filaActual_ > filasLeidas_) return refresh(RefreshKind::kFollowSource);
     if (const int s = aRanuraVista_[filaActual_]; s >= 1 && s <= SlotCache::kSlots) cache_.release(s);
     aRanuraVista_[filaActual_] = 0;
     const int kept = filasLeidas_;
     bufferLeeDbf(filaActual_);
     filasLeidas_ = kept;
-    return refresh(3);
+    return refresh(RefreshKind::kFollowSource);
 }
 
 bool JGride::updateRow(int row) {

@@ -58,20 +58,22 @@ std::optional<std::int64_t> JGride::onMessage(const tk::Message& m) {
 }
 
 void JGride::onFinEdicion(const tk::Message& m) {
-    dirEdicion_ = static_cast<std::int16_t>(m.lParam);
+    // Any short may arrive; the numbers that name no move do nothing.
+    dirEdicion_ = static_cast<EditDirection>(static_cast<std::int16_t>(m.lParam));
     if (siEditando_) stopEdit(m.wParam > 0);
     switch (dirEdicion_) {
-    case 1: vScroll(tk::SB_LINEUP, 0); break;
-    case 2: vScroll(tk::SB_LINEDOWN, 0); break;
-    case 3: veteSiguiente(); break;
-    case 4:
+    case EditDirection::kUp: vScroll(tk::SB_LINEUP, 0); break;
+    case EditDirection::kDown: vScroll(tk::SB_LINEDOWN, 0); break;
+    case EditDirection::kNextCell: veteSiguiente(); break;
+    case EditDirection::kPreviousCell:
         if (columnaActiva_ > 1) {
             --columnaActiva_;
-            refresh(3);
+            refresh(RefreshKind::kFollowSource);
         }
         break;
-    case 5: veteAlCampo(camposAlto_); break;
-    case 6: veteAbajoCampo(camposAlto_); break;
+    case EditDirection::kToField: veteAlCampo(camposAlto_); break;
+    case EditDirection::kDownToField: veteAbajoCampo(camposAlto_); break;
+    case EditDirection::kNone: break;
     default: break;
     }
 }
@@ -106,14 +108,14 @@ std::optional<std::int64_t> JGride::onKeyDown(int key) {
     case tk::VK_PRIOR:
     case tk::VK_HOME:
         if (keyHeld(tk::VK_CONTROL))
-            movePtr(3);
+            movePtr(PointerMove::kFirst);
         else
             vScroll(tk::SB_PAGEUP, 0);
         return 1;
     case tk::VK_NEXT:
     case tk::VK_END:
         if (keyHeld(tk::VK_CONTROL))
-            movePtr(4);
+            movePtr(PointerMove::kLast);
         else
             vScroll(tk::SB_PAGEDOWN, 0);
         return 1;
@@ -155,7 +157,7 @@ void JGride::vScroll(int code, int n) {
         }
         if (src->orderKeyGoto(key)) {
             if (src->deleted()) src->skip(1);
-            refresh(3);
+            refresh(RefreshKind::kFollowSource);
         }
         break;
     }
@@ -252,17 +254,17 @@ void JGride::ajustaScroll(int row) {
     control_.setScrollPos(static_cast<int>(pos));
 }
 
-void JGride::movePtr(int n) {
+void JGride::movePtr(PointerMove n) {
     util::DataSource* src = servidor_;
     switch (n) {
-    case 1: vScroll(tk::SB_LINEUP, 0); break;
-    case 2: vScroll(tk::SB_LINEDOWN, 0); break;
-    case 3:
+    case PointerMove::kLineUp: vScroll(tk::SB_LINEUP, 0); break;
+    case PointerMove::kLineDown: vScroll(tk::SB_LINEDOWN, 0); break;
+    case PointerMove::kFirst:
         if (!src) return;
         src->goTop();
         updateRec(src->recNo());
         break;
-    case 4:
+    case PointerMove::kLast:
         if (!src) return;
         src->goBottom();
         updateRec(src->recNo());
@@ -317,7 +319,7 @@ void JGride::onDoubleClick(int button, tk::POINT at, std::uint32_t keys) {
             const GridColumn& col = aCols_[c - 1];
             if (col.left - desplazaX_ <= at.x && at.x < col.right - desplazaX_) {
                 const GridField* d = fieldOf(c);
-                if (d && owner_.gridCambiaOrden(nombreGrid_, d->name).has_value()) refresh(2);
+                if (d && owner_.gridCambiaOrden(nombreGrid_, d->name).has_value()) refresh(RefreshKind::kAll);
                 break;
             }
         }
@@ -478,7 +480,7 @@ void JGride::onFocusChange(bool gained) {
 JGride& JGride::veteSiguiente() {
     if (columnaActiva_ < numCols()) {
         ++columnaActiva_;
-        refresh(3);
+        refresh(RefreshKind::kFollowSource);
     } else {
         columnaActiva_ = 1;
         vScroll(tk::SB_LINEDOWN, 0);
@@ -502,9 +504,9 @@ int JGride::miraColCampo(util::Symbol field) const {
 
 JGride& JGride::veteAlCampo(util::Symbol field) {
     if (const int c = miraColCampo(field); c > 0) {
-        dirEdicion_ = 0;
+        dirEdicion_ = EditDirection::kNone;
         columnaActiva_ = c;
-        refresh(3);
+        refresh(RefreshKind::kFollowSource);
     }
     return *this;
 }
@@ -518,7 +520,7 @@ JGride& JGride::veteAbajoCampo(util::Symbol field) {
 }
 
 JGride& JGride::dirEdicionSaltaA(util::Symbol field, bool down) {
-    dirEdicion_ = down ? 6 : 5;
+    dirEdicion_ = down ? EditDirection::kDownToField : EditDirection::kToField;
     camposAlto_ = field;
     return *this;
 }

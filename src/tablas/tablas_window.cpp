@@ -1,10 +1,12 @@
 #include "tablas/tablas_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "dialogs/alt_lista.h"
 #include "dialogs/message_boxes.h"
+#include "layout/window_position.h"
 #include "grid/cell_text.h"
 #include "toolkit/toolkit.h"
 
@@ -17,6 +19,7 @@ void storeOrSay(dbf::DbServer& server, const tk::Dialog* window) {
 }
 
 constexpr int kCellPadding = 8;  // pixels beside a column's text
+constexpr int kDateWidth = 10;   // DD/MM/YYYY
 
 tk::DialogTemplate makeTemplate() {
     tk::DialogTemplate d;
@@ -29,6 +32,8 @@ tk::DialogTemplate makeTemplate() {
     return d;
 }
 
+int metric(int index) { return tk::toolkit().systemMetric(index); }
+
 std::string firstLine(const util::Value& v) {
     if (!v.isText()) return {};
     const std::string& s = v.text();
@@ -37,12 +42,19 @@ std::string firstLine(const util::Value& v) {
 
 }  // namespace
 
+std::vector<std::string> sequenceParts(std::string_view alias) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < alias.size(); i += 3) parts.emplace_back(alias.substr(i, 3));
+    return parts;
+}
+
 const tk::DialogTemplate& tablasTemplate() {
     static const tk::DialogTemplate t = makeTemplate();
     return t;
 }
 
-TablasWindow::TablasWindow(dbf::DbServer& server, bool readOnly) : server_(server), readOnly_(readOnly) {
+TablasWindow::TablasWindow(dbf::DbServer& server, bool readOnly, layout::DatosVideo* store)
+    : server_(server), readOnly_(readOnly), store_(store) {
     window_ = tk::toolkit().createDialog(tablasTemplate(), *this);
     control_ = window_->custom(kTablasGrid);
     if (!control_) throw std::logic_error("the table window has no grid control");
@@ -54,22 +66,101 @@ TablasWindow::TablasWindow(dbf::DbServer& server, bool readOnly) : server_(serve
     server_.setOrder(0);
     if (!server_.goTop()) throw std::runtime_error(server_.alias() + ": " + server_.lastError().description);
     grid_->setup(&server_, fields_, {});
-    showColumns(all);
+    int rows = kDefaultRows;
+    std::vector<grid::ColumnSpec> recorded;
+    if (store_) {
+        for (const std::string& part : sequenceParts(server_.alias())) store_->pushSecuencia(part);
+        recorded = recordedColumns();
+        rows = store_->numRegs(kDefaultRows);
+    }
+    if (recorded.empty())
+        showColumns(all);
+    else
+        grid_->ponerColumnas(recorded);
     grid_->setSiEditable(!readOnly_);
     grid_->setSiPreguntaColor(true);
     grid_->setATeclasControl({tk::VK_INSERT, tk::VK_DELETE, tk::VK_F3, tk::VK_F4});
     grid_->setColumnaActiva(1);
-    grid_->setupSize();
+    fitWindow(rows, true);
     window_->setCaption(title());
 }
 
-TablasWindow::~TablasWindow() { grid_.reset(); }
+TablasWindow::~TablasWindow() {
+    if (store_) {
+        for (std::size_t i = 0; i < sequenceParts(server_.alias()).size(); ++i) store_->popSecuencia();
+    }
+    grid_.reset();
+}
+
+std::vector<grid::ColumnSpec> TablasWindow::recordedColumns() const {
+    std::vector<grid::ColumnSpec> columns;
+    const int t = grid_->tam10X();
+    for (const auto& [name, width] : store_->listaCampos()) {
+        // "whole.remainder" of (pixels x 10) / tam10X.
+        const std::size_t dot = width.find('.');
+        const int whole = std::atoi(width.substr(0, dot).c_str());
+        const int remainder = dot == std::string::npos ? 0 : std::atoi(width.substr(dot + 1).c_str());
+        const int pixels = (whole * t + remainder) / 10;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].name.name() == name && pixels > 0) {
+                columns.push_back({static_cast<int>(i) + 1, pixels});
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+void TablasWindow::fitWindow(int rows, bool firstPlacement) {
+    const tk::RECT outer = control_->rect();
+    const tk::RECT inner = control_->clientRect();
+    const int borderW = std::max(0, outer.width() - inner.width());
+    const int borderH = std::max(0, outer.height() - inner.height());
+    // The frame is what the window has around the client area its template
+    // gave it; a toolkit that does not know it yet assumes the system's.
+    const tk::RECT whole = window_->windowRect();
+    const tk::DialogUnits units = window_->dialogUnits();
+    int frameW = whole.width() - units.toPixelsX(tablasTemplate().width);
+    int frameH = whole.height() - units.toPixelsY(tablasTemplate().height);
+    if (frameW < 0 || frameH < 0 || whole.width() == 0) {
+        frameW = 2 * metric(tk::SM_CXDLGFRAME);
+        frameH = 2 * metric(tk::SM_CYDLGFRAME) + metric(tk::SM_CYCAPTION);
+    }
+    const int usableH = metric(tk::SM_CYFULLSCREEN);
+    auto heightFor = [&](int n) { return grid_->alturaCab() + n * grid_->alturaReg() + borderH + frameH; };
+    rows = std::max(1, rows);
+    while (rows > 1 && heightFor(rows) > usableH) --rows;
+    const int h = heightFor(rows);
+    const int w = std::clamp(grid_->anchura() + borderW + frameW, kMinWindowWidth,
+                             std::max(kMinWindowWidth, metric(tk::SM_CXFULLSCREEN)));
+    if (firstPlacement && store_) {
+        store_->colocaWindow(*window_, w, h);
+    } else {
+        layout::WindowRect place = layout::miraPosWindow(*window_);
+        if (firstPlacement) {
+            place.left = (metric(tk::SM_CXFULLSCREEN) - w) / 2;
+            place.top = (usableH - h) / 2;
+        }
+        place.width = w;
+        place.height = h;
+        layout::ponPosWindow(*window_, place);
+    }
+    control_->setRect(tk::RECT{0, 0, std::max(0, w - frameW), std::max(0, h - frameH)});
+    grid_->setupSize();
+}
+
+void TablasWindow::keepLayout() {
+    if (store_) store_->agregaGrid(*window_, *grid_);
+}
 
 std::vector<grid::GridField> TablasWindow::fieldsOf() const {
     std::vector<grid::GridField> out;
     const int t = grid_->tam10X();
     for (const dbf::FieldDescriptor& f : server_.dbStruct()) {
-        const int chars = std::max(f.length, static_cast<int>(f.name.size()));
+        // A date shows its two separators beyond the field's 8 characters; a
+        // caption is bold, so it gets one character more than its name.
+        const int shown = f.type == 'D' ? kDateWidth : f.length;
+        const int chars = std::max(shown, static_cast<int>(f.name.size()) + 1);
         const int width = (chars * t + 5) / 10 + kCellPadding;
         grid::GridField g;
         switch (f.type) {
@@ -123,7 +214,7 @@ void TablasWindow::appendRecord() {
     }
     storeOrSay(server_, window_.get());
     grid_->setColumnaActiva(1);
-    grid_->refresh(2);
+    grid_->refresh(grid::RefreshKind::kAll);
 }
 
 void TablasWindow::toggleDeleted() {
@@ -150,7 +241,7 @@ void TablasWindow::chooseOrder() {
     if (pick.integer() < 1) return;
     server_.setOrder(static_cast<int>(pick.integer() - 1));
     if (current > 0 && !server_.goTo(current)) dialogs::mensaje(window_.get(), server_.lastError().description);
-    grid_->refresh(2);
+    grid_->refresh(grid::RefreshKind::kAll);
     window_->setCaption(title());
 }
 
@@ -167,6 +258,7 @@ void TablasWindow::chooseColumns() {
     for (const util::Value& v : *picked.list()) shown.push_back(static_cast<int>(v.integer()));
     showColumns(shown);
     grid_->setColumnaActiva(1);
+    fitWindow(grid_->rowCount(), false);
     control_->invalidate(nullptr);
 }
 
@@ -218,6 +310,20 @@ grid::RowColors TablasWindow::gridPreguntaColor(util::Symbol, bool currentRow) {
     grid::RowColors colors;
     if (server_.deleted()) colors.background = kDeletedBackground;
     return colors;
+}
+
+void TablasWindow::onPainted() {
+    if (onFirstPaint_) window_->postMessage(tk::Message{kMsgFirstPaint, 0, 0});
+}
+
+std::optional<std::int64_t> TablasWindow::onMessage(const tk::Message& message) {
+    if (message.msg != kMsgFirstPaint) return std::nullopt;
+    if (onFirstPaint_) {
+        auto done = std::move(onFirstPaint_);
+        onFirstPaint_ = nullptr;
+        done();
+    }
+    return 1;
 }
 
 util::Value TablasWindow::columna(util::Symbol field) { return util::Value(firstLine(server_.fieldGet(util::Value(field)))); }

@@ -26,9 +26,9 @@ namespace id = resources::calcu;
 class RecordingTapeView : public TapeView {
 public:
     void ponBien() override { ++ponBienCalls; }
-    void refresh(int mode) override { refreshModes.push_back(mode); }
+    void refresh(grid::RefreshKind mode) override { refreshModes.push_back(mode); }
     int ponBienCalls = 0;
-    std::vector<int> refreshModes;
+    std::vector<grid::RefreshKind> refreshModes;
 };
 
 class CalcuTest : public ::testing::Test {

@@ -198,7 +198,7 @@ TEST_F(Engine, AllClearKeepsATypedAmountOnce) {
     EXPECT_EQ(entry().text(), "5");
     EXPECT_TRUE(calcu_->textoImporte().empty());
     EXPECT_EQ(tapeRows().back(), "||");
-    EXPECT_EQ(tape_->refreshModes, std::vector<int>{2});
+    EXPECT_EQ(tape_->refreshModes, std::vector<grid::RefreshKind>{grid::RefreshKind::kAll});
     EXPECT_EQ(result(), "");
     EXPECT_EQ(text(id::kOperacion), "");
     type("a");

@@ -17,7 +17,7 @@ namespace {
 class NoTape : public calc::TapeView {
 public:
     void ponBien() override {}
-    void refresh(int) override {}
+    void refresh(grid::RefreshKind) override {}
 };
 
 struct PlacementCase {

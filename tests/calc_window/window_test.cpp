@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "window_fixture.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::window::testing {
 namespace {
@@ -17,10 +18,10 @@ TEST_F(CalculatorWindow, FreshStartShowsBlankTapeAndDefaults) {
     EXPECT_EQ(dialog().caption(), "Calculadora ZARO");
     EXPECT_TRUE(std::filesystem::is_directory(comun())) << "the shared folder is created";
     EXPECT_TRUE(std::filesystem::exists(comun() / "video.dbf")) << "the layout table is created";
-    EXPECT_EQ(grid().filasLeidas(), 9);
-    EXPECT_EQ(grid().recVista(1), 1);
-    EXPECT_EQ(grid().recVista(9), 9);
-    EXPECT_EQ(grid().filaActual(), 9);
+    EXPECT_EQ(peer(grid()).filasLeidas(), 9);
+    EXPECT_EQ(peer(grid()).recVista(1), 1);
+    EXPECT_EQ(peer(grid()).recVista(9), 9);
+    EXPECT_EQ(peer(grid()).filaActual(), 9);
     EXPECT_TRUE(tapeRows().empty());
     EXPECT_EQ(text(id::kDecimales), "D:?");
     EXPECT_TRUE(util::isEmptyText(text(id::kMemoria)));
@@ -38,9 +39,9 @@ TEST_F(CalculatorWindow, TypingFillsTheTapeTheResultLineAndTheGrid) {
     EXPECT_EQ(text(id::kResultado), "19");
     EXPECT_EQ(entry()->text(), "");
     // The last nine rows, the newest current.
-    EXPECT_EQ(grid().recVista(9), 13);
-    EXPECT_EQ(grid().recVista(1), 5);
-    EXPECT_EQ(grid().filaActual(), 9);
+    EXPECT_EQ(peer(grid()).recVista(9), 13);
+    EXPECT_EQ(peer(grid()).recVista(1), 5);
+    EXPECT_EQ(peer(grid()).filaActual(), 9);
 
     // A result row that is not current is painted in its own colours.
     QTest::keyClicks(entry(), "5+");
@@ -84,7 +85,7 @@ TEST_F(CalculatorWindow, SalirWritesTheTapeFileAndTheNextStartRestoresIt) {
     settle();
     EXPECT_EQ(tapeRows(), (Rows{"12|+|12", "3|+|15", "4|=|19", "19||"}));
     EXPECT_EQ(calcu().textoImporte(), "19");
-    EXPECT_EQ(grid().recVista(9), 13);
+    EXPECT_EQ(peer(grid()).recVista(9), 13);
     QTest::keyClicks(entry(), "+1=");
     EXPECT_EQ(text(id::kResultado), "20") << "the engine goes on from the restored result";
 }
@@ -146,14 +147,14 @@ TEST_F(CalculatorWindow, DoubleClickOnATapeRowCutsTheTapeBack) {
     QTest::keyClicks(entry(), "12+3+4=5+6+");
     settle();
     // Rows 5..15 of the table; on screen the last nine: 7..15.
-    ASSERT_EQ(grid().recVista(1), 7);
+    ASSERT_EQ(peer(grid()).recVista(1), 7);
     const int rowHeight = grid().alturaReg();
     // Grid row 5 shows table row 11: "3 + 15".
     QTest::mouseDClick(tapeSurface(), Qt::LeftButton, {}, QPoint(40, 4 * rowHeight + rowHeight / 2));
     settle();
     EXPECT_EQ(tapeRows(), (Rows{"12|+|12", "3|+|15"}));
     EXPECT_EQ(text(id::kResultado), "15");
-    EXPECT_EQ(grid().recVista(9), 11);
+    EXPECT_EQ(peer(grid()).recVista(9), 11);
     QTest::keyClicks(entry(), "1=");
     EXPECT_EQ(text(id::kResultado), "16");
 }

@@ -10,6 +10,7 @@
 #include "toolkit/headless/headless_dialog.h"
 #include "toolkit/headless/post_queue.h"
 #include "util/pick_result.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::dialogs {
 namespace {
@@ -71,10 +72,10 @@ TEST_F(AltListaTest, EnterPicksTheCurrentRowAndEscapeCancels) {
     const util::ValueList rows = texts({"Uno", "Dos", "Tres"});
     open(rows, util::Value(10), false);
     EXPECT_EQ(list->dialog().window().caption(), "Elige");
-    EXPECT_EQ(grid().numCols(), 1);
+    EXPECT_EQ(peer(grid()).numCols(), 1);
     EXPECT_EQ(grid().alturaReg(), 20);
     EXPECT_EQ(grid().alturaCab(), 0);
-    EXPECT_EQ(grid().columns()[0].width, (10 * grid().tam10X() + 5) / 10 + 3);
+    EXPECT_EQ(peer(grid()).columns()[0].width, (10 * grid().tam10X() + 5) / 10 + 3);
     EXPECT_EQ(numbers(util::grResultado()), std::vector<std::int64_t>{0}) << "cleared before it shows";
     queueKey(tk::VK_DOWN);
     queueKey(tk::VK_RETURN);
@@ -90,7 +91,7 @@ TEST_F(AltListaTest, EnterPicksTheCurrentRowAndEscapeCancels) {
 TEST_F(AltListaTest, MarkingModeTicksRowsAndTheRightButtonAsksBeforeTakingThem) {
     const util::ValueList rows = texts({"Uno", "Dos", "Tres"});
     open(rows, util::Value(10), true);
-    EXPECT_EQ(grid().numCols(), 2);
+    EXPECT_EQ(peer(grid()).numCols(), 2);
     control().pressKey(tk::VK_RETURN);  // on the tick: toggles it
     control().pressKey(tk::VK_DOWN);
     control().pressKey(tk::VK_DOWN);
@@ -148,7 +149,7 @@ TEST_F(AltListaTest, TallListsShowWholeRowsOfTheUsableHeightAndScroll) {
     const int frame = 2 * 3 + 23 + 8;
     const tk::RECT r = list->dialog().window().windowRect();
     EXPECT_EQ(r.height(), (971 - frame) / 20 * 20 + frame);
-    EXPECT_LT(grid().filasVista(), 100);
+    EXPECT_LT(peer(grid()).filasVista(), 100);
 
     open(texts({"Uno", "Dos", "Tres"}), util::Value(10), false);
     EXPECT_EQ(list->dialog().window().windowRect().height(), 3 * 20 + frame);
@@ -183,8 +184,8 @@ TEST_F(AltListaTest, ColumnPairsShowTheirValuesAndBadInputIsRefused) {
     const util::Value layout = util::Value::makeList({util::Value::makeList({8, 2}), util::Value::makeList({5, 3})});
     const util::ValueList rows = {util::Value::makeList({"Madrid", 3}), util::Value::makeList({"Lugo", 1})};
     open(rows, layout, false);
-    EXPECT_EQ(grid().numCols(), 2);
-    EXPECT_EQ(grid().columns()[1].align, 3);
+    EXPECT_EQ(peer(grid()).numCols(), 2);
+    EXPECT_EQ(peer(grid()).columns()[1].align, 3);
     queueKey(tk::VK_DOWN);
     queueKey(tk::VK_RETURN);
     EXPECT_EQ(list->run().integer(), 2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "grid_fixture.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::grid::testing {
 namespace {
@@ -35,15 +36,15 @@ TEST_F(GridBuffer, ReadPageFillsTheScreenWindow) {
         source->goTo(2);
         ASSERT_TRUE(grid->readPage(c.first, 0));
         EXPECT_EQ(rows(), c.shown) << c.records << " from " << c.first;
-        EXPECT_EQ(grid->filasVista(), static_cast<int>(c.shown.size()));
-        EXPECT_EQ(grid->siPrincipio(), c.principio) << c.records << " from " << c.first;
-        EXPECT_EQ(grid->siFinal(), c.final) << c.records << " from " << c.first;
+        EXPECT_EQ(peer(grid).filasVista(), static_cast<int>(c.shown.size()));
+        EXPECT_EQ(peer(grid).siPrincipio(), c.principio) << c.records << " from " << c.first;
+        EXPECT_EQ(peer(grid).siFinal(), c.final) << c.records << " from " << c.first;
         EXPECT_EQ(source->recNo(), 2) << "the source is put back";
         EXPECT_EQ(grid->bufferValor(1, 1), util::Value("R" + std::to_string(c.shown[0])));
         EXPECT_EQ(grid->bufferValor(11, 1), util::Value(""));
         EXPECT_EQ(grid->bufferValor(static_cast<int>(c.shown.size()) + 1, 1), util::Value(""));
     }
-    EXPECT_EQ(grid->filaActual(), 10);  // after the retry the last record is current
+    EXPECT_EQ(peer(grid).filaActual(), 10);  // after the retry the last record is current
 }
 
 TEST_F(GridBuffer, ReadPageSelectsTheRecordAndStartsAtTheCurrentRecord) {
@@ -51,7 +52,7 @@ TEST_F(GridBuffer, ReadPageSelectsTheRecordAndStartsAtTheCurrentRecord) {
     source->goTo(7);
     ASSERT_TRUE(grid->readPage(0, 9));
     EXPECT_EQ(rows(), span(7, 16));
-    EXPECT_EQ(grid->filaActual(), 3);
+    EXPECT_EQ(peer(grid).filaActual(), 3);
 }
 
 TEST_F(GridBuffer, OnePageReadBetweenTwoPaints) {
@@ -69,7 +70,7 @@ TEST_F(GridBuffer, APageNeverHoldsMoreThan255Rows) {
     make(400, 300, 18 * 300, {{1, 100}}, [](JGride& g) { g.setTamCabecera(0); });
     EXPECT_EQ(grid->rowCount(), 300);
     EXPECT_EQ(rows(), span(1, 255));
-    EXPECT_FALSE(grid->siFinal());
+    EXPECT_FALSE(peer(grid).siFinal());
     paint();
 }
 
@@ -94,14 +95,14 @@ TEST_F(GridBuffer, PagesSeenBeforeComeFromTheCache) {
 TEST_F(GridBuffer, EveryRowOfThePageKeepsItsSlotWhileScrolling) {
     make(600, 300, 18 * 255, {{1, 100}}, [](JGride& g) { g.setTamCabecera(0); });
     paint();
-    grid->setFilaActual(255);
+    peer(grid).setFilaActual(255);
     for (int step = 0; step < 300; ++step) {
         control->pressKey(tk::VK_DOWN);
         paint();
-        for (int r = 1; r <= grid->filasLeidas(); ++r) {
-            const int s = grid->ranuraVista(r);
-            ASSERT_EQ(grid->cache().record(s), grid->recVista(r)) << "row " << r << " step " << step;
-            ASSERT_EQ(grid->bufferValor(r, 1), util::Value("R" + std::to_string(grid->recVista(r))));
+        for (int r = 1; r <= peer(grid).filasLeidas(); ++r) {
+            const int s = peer(grid).ranuraVista(r);
+            ASSERT_EQ(peer(grid).cache().record(s), peer(grid).recVista(r)) << "row " << r << " step " << step;
+            ASSERT_EQ(grid->bufferValor(r, 1), util::Value("R" + std::to_string(peer(grid).recVista(r))));
         }
     }
     EXPECT_EQ(rows(), span(301, 555));
@@ -114,15 +115,15 @@ TEST_F(GridBuffer, EveryRowOfThePageKeepsItsSlotWhileScrolling) {
 TEST_F(GridBuffer, StepDownMovesThePageAsAPageReadWould) {
     make(12, 300, 188, {{1, 100}}, [](JGride& g) { g.setTamCabecera(0); });
     paint();
-    grid->setFilaActual(10);
+    peer(grid).setFilaActual(10);
     for (int first = 2; first <= 3; ++first) {
         const int reads = source->fieldGets;
         control->pressKey(tk::VK_DOWN);
         EXPECT_EQ(source->fieldGets, reads + 1);
         EXPECT_EQ(rows(), span(first, first + 9));
-        EXPECT_FALSE(grid->siPrincipio());
-        EXPECT_EQ(grid->siFinal(), first == 3);  // record 12 is the last
-        EXPECT_EQ(grid->filaActual(), 10);
+        EXPECT_FALSE(peer(grid).siPrincipio());
+        EXPECT_EQ(peer(grid).siFinal(), first == 3);  // record 12 is the last
+        EXPECT_EQ(peer(grid).filaActual(), 10);
         EXPECT_EQ(source->recNo(), first);
         paint();
         EXPECT_EQ(grid->bufferValor(10, 1), util::Value("R" + std::to_string(first + 9)));
@@ -166,78 +167,78 @@ TEST_F(GridBuffer, RefreshModesRereadWhatChanged) {
     tenRows(30);
     // Mode 3 with the record on screen: the highlight moves, nothing is read.
     source->goTo(6);
-    grid->setFilaActual(2);
+    peer(grid).setFilaActual(2);
     control->invalidations.clear();
     const int reads = source->fieldGets;
-    grid->refresh(3);
-    EXPECT_EQ(grid->filaActual(), 6);
+    grid->refresh(RefreshKind::kFollowSource);
+    EXPECT_EQ(peer(grid).filaActual(), 6);
     EXPECT_EQ(source->fieldGets, reads);
     ASSERT_EQ(control->invalidations.size(), 2u);
     EXPECT_EQ(control->invalidations[0], (tk::RECT{0, 18, 200, 36}));
     EXPECT_EQ(control->invalidations[1], (tk::RECT{0, 90, 200, 108}));
     // Mode 3 off screen: the page is rebuilt with the record on the current row.
     source->goTo(25);
-    grid->refresh(3);
-    EXPECT_EQ(grid->recVista(6), 25);
+    grid->refresh(RefreshKind::kFollowSource);
+    EXPECT_EQ(peer(grid).recVista(6), 25);
     EXPECT_EQ(rows(), span(20, 29));
     paint();
     // Mode 1: the changed record alone is read again.
     source->goTo(22);
     source->fieldPut(util::Value("TEXTO"), util::Value("nuevo"));
     const int before = source->fieldGets;
-    grid->refresh(1);
+    grid->refresh(RefreshKind::kCurrentRecord);
     EXPECT_EQ(source->fieldGets, before + 2);
     EXPECT_EQ(grid->bufferValor(3, 1), util::Value("nuevo"));
     paint();
     // The current row alone, from where the source stands.
-    grid->setFilaActual(4);
+    peer(grid).setFilaActual(4);
     source->goTo(23);
     source->fieldPut(util::Value("TEXTO"), util::Value("otro"));
     grid->refrescaCRow();
     EXPECT_EQ(grid->bufferValor(4, 1), util::Value("otro"));
-    EXPECT_EQ(grid->filasLeidas(), 10);
+    EXPECT_EQ(peer(grid).filasLeidas(), 10);
 }
 
 TEST_F(GridBuffer, RefrescaCRowBeyondTheRowsReadRefreshesAroundTheSource) {
     tenRows(5);  // five rows read, room for ten
-    grid->setFilaActual(8);
+    peer(grid).setFilaActual(8);
     source->goTo(3);
     grid->refrescaCRow();
-    EXPECT_EQ(grid->filaActual(), 3) << "the highlight goes to the source's record";
-    EXPECT_EQ(grid->filasLeidas(), 5);
+    EXPECT_EQ(peer(grid).filaActual(), 3) << "the highlight goes to the source's record";
+    EXPECT_EQ(peer(grid).filasLeidas(), 5);
 }
 
 TEST_F(GridBuffer, UpdateRecKeepsTheCurrentRowsPosition) {
     tenRows(30);
-    grid->setFilaActual(4);
+    peer(grid).setFilaActual(4);
     EXPECT_TRUE(grid->updateRec(20));
-    EXPECT_EQ(grid->recVista(4), 20);
-    EXPECT_EQ(grid->filaActual(), 4);
+    EXPECT_EQ(peer(grid).recVista(4), 20);
+    EXPECT_EQ(peer(grid).filaActual(), 4);
     EXPECT_FALSE(grid->updateRec(1));  // not painted yet
     paint();
-    grid->setFilaActual(4);
+    peer(grid).setFilaActual(4);
     EXPECT_TRUE(grid->updateRec(2));  // not enough records above: it starts at the first
     EXPECT_EQ(rows(), span(1, 10));
-    EXPECT_EQ(grid->filaActual(), 2);
+    EXPECT_EQ(peer(grid).filaActual(), 2);
     EXPECT_EQ(grid->getCurRec(), 2);
 }
 
 TEST_F(GridBuffer, EmptySourceGivesAnEmptyScreen) {
     tenRows(0);
-    EXPECT_EQ(grid->filasLeidas(), 0);
-    EXPECT_TRUE(grid->siFinal());
+    EXPECT_EQ(peer(grid).filasLeidas(), 0);
+    EXPECT_TRUE(peer(grid).siFinal());
     EXPECT_EQ(grid->getCurRec(), 0);
     for (const DrawCall& c : texts(paint())) EXPECT_EQ(c.text, "");  // rows without records are blank cells
     for (int key : {tk::VK_DOWN, tk::VK_UP, tk::VK_NEXT, tk::VK_PRIOR, tk::VK_END, tk::VK_HOME}) {
         control->pressKey(key);
         paint();
     }
-    grid->refresh(2);
+    grid->refresh(RefreshKind::kAll);
     grid->refrescaCRow();
     control->mouseDown(1, tk::POINT{20, 20});
     control->doubleClick(1, tk::POINT{20, 20});
     control->send(tk::Message{tk::WM_VSCROLL, tk::SB_THUMBPOSITION | (5u << 16), 0});
-    EXPECT_EQ(grid->filasLeidas(), 0);
+    EXPECT_EQ(peer(grid).filasLeidas(), 0);
     EXPECT_TRUE(owner.calls.empty());
 }
 

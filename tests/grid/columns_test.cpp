@@ -4,6 +4,7 @@
 #include "../support/temp_folder.h"
 #include "grid_fixture.h"
 #include "layout/datos_video.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::grid::testing {
 namespace {
@@ -14,14 +15,14 @@ class GridColumns : public GridTest {};
 
 TEST_F(GridColumns, SetupBuildsColumnsWithEdgesAndWidth) {
     make(3, 400, 198, {{2, 134}, {1, 24}, {3, 134}});
-    ASSERT_EQ(grid->numCols(), 3);
-    const auto& cols = grid->columns();
+    ASSERT_EQ(peer(grid).numCols(), 3);
+    const auto& cols = peer(grid).columns();
     EXPECT_EQ(cols[0].caption, "Numero");
     EXPECT_EQ(cols[0].align, kAlignRight);
     EXPECT_EQ(cols[1].left, 134);
     EXPECT_EQ(cols[1].right, 158);
     EXPECT_EQ(cols[2].left, 158);
-    EXPECT_EQ(grid->anchoTotal(), 292);
+    EXPECT_EQ(peer(grid).anchoTotal(), 292);
     EXPECT_EQ(grid->anchura(), 294 + 17);
     grid->setSiScroll(false);
     EXPECT_EQ(grid->anchura(), 294);
@@ -33,26 +34,26 @@ TEST_F(GridColumns, SetupBuildsColumnsWithEdgesAndWidth) {
     const auto named = grid->aColumnas();
     ASSERT_EQ(named.size(), 3u);
     EXPECT_EQ(named[0], std::make_pair(util::Symbol("NUMERO"), 134));
-    EXPECT_EQ(grid->desplazaX(), 0);  // no offset is left from before there were columns
-    EXPECT_EQ(grid->extraX(), 0);
+    EXPECT_EQ(peer(grid).desplazaX(), 0);  // no offset is left from before there were columns
+    EXPECT_EQ(peer(grid).extraX(), 0);
 }
 
 TEST_F(GridColumns, ColumnListChangesEmptyTheCacheAndTellTheOwner) {
     make(5, 400, 198);
     grid->readPage(1, 0);
-    EXPECT_EQ(grid->filasLeidas(), 5);
+    EXPECT_EQ(peer(grid).filasLeidas(), 5);
     grid->nuevaColumna(3);
-    EXPECT_EQ(grid->filasLeidas(), 0);
-    EXPECT_EQ(grid->cache().record(1), 0);
+    EXPECT_EQ(peer(grid).filasLeidas(), 0);
+    EXPECT_EQ(peer(grid).cache().record(1), 0);
     EXPECT_EQ(grid->aColumnasN(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(grid->columns()[2].width, 30);
+    EXPECT_EQ(peer(grid).columns()[2].width, 30);
     grid->borraColumna(1);
     EXPECT_EQ(grid->aColumnasN(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(grid->columns()[0].left, 0);
+    EXPECT_EQ(peer(grid).columns()[0].left, 0);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"PantallaRehacerAncho", "PantallaRehacerAncho"}));
     grid->borraColumna(1);  // no column shows field 1 any more
     EXPECT_EQ(owner.calls.size(), 2u);
-    EXPECT_TRUE(grid->siPintar());
+    EXPECT_TRUE(peer(grid).siPintar());
 }
 
 TEST_F(GridColumns, MueveAColumnaMovesThePickedColumnBeforeTheTarget) {
@@ -72,14 +73,14 @@ TEST_F(GridColumns, MueveAColumnaMovesThePickedColumnBeforeTheTarget) {
         // Widths 50..53 tell the columns apart.
         make(3, 600, 198, {{1, 50}, {2, 51}, {3, 52}, {1, 53}});
         // Pick the column through the header as a user does: hover its body.
-        control->mouseMove(tk::POINT{grid->columns()[static_cast<std::size_t>(c.picked - 1)].left + 20, 5});
-        ASSERT_EQ(grid->colRaton(), c.picked);
+        control->mouseMove(tk::POINT{peer(grid).columns()[static_cast<std::size_t>(c.picked - 1)].left + 20, 5});
+        ASSERT_EQ(peer(grid).colRaton(), c.picked);
         EXPECT_EQ(grid->mueveAColumna(c.target), c.moved) << c.picked << " to " << c.target;
         std::vector<int> order;
-        for (const auto& col : grid->columns()) order.push_back(col.width - 49);
+        for (const auto& col : peer(grid).columns()) order.push_back(col.width - 49);
         EXPECT_EQ(order, c.order) << c.picked << " to " << c.target;
-        EXPECT_EQ(grid->columns()[3].right, 206);
-        EXPECT_EQ(grid->columns()[1].left, grid->columns()[0].width);
+        EXPECT_EQ(peer(grid).columns()[3].right, 206);
+        EXPECT_EQ(peer(grid).columns()[1].left, peer(grid).columns()[0].width);
     }
 }
 
@@ -87,25 +88,25 @@ TEST_F(GridColumns, EscondeColHastaScrollsWholeColumnsAndPansTheLast) {
     // View 300 wide; the scroll bar takes 17, so panning stops past 300 - 17 - 10 = 273.
     make(3, 300, 198, {{1, 100}, {2, 100}, {3, 600}});
     grid->escondeColHasta(2);
-    EXPECT_EQ(grid->colOcultas(), 2);
-    EXPECT_EQ(grid->desplazaX(), 200);
+    EXPECT_EQ(peer(grid).colOcultas(), 2);
+    EXPECT_EQ(peer(grid).desplazaX(), 200);
     grid->escondeColHasta(3);  // every column: pan inside the last one
-    EXPECT_EQ(grid->desplazaX(), 300);
-    EXPECT_EQ(grid->extraX(), 100);
+    EXPECT_EQ(peer(grid).desplazaX(), 300);
+    EXPECT_EQ(peer(grid).extraX(), 100);
     grid->escondeColHasta(3);  // 300 > 273: back to the column boundary
-    EXPECT_EQ(grid->desplazaX(), 200);
-    EXPECT_EQ(grid->extraX(), 0);
+    EXPECT_EQ(peer(grid).desplazaX(), 200);
+    EXPECT_EQ(peer(grid).extraX(), 0);
     grid->escondeColHasta(3);
     grid->escondeColHasta(1);  // undoes one pan step first
-    EXPECT_EQ(grid->desplazaX(), 200);
-    EXPECT_EQ(grid->colOcultas(), 2);
+    EXPECT_EQ(peer(grid).desplazaX(), 200);
+    EXPECT_EQ(peer(grid).colOcultas(), 2);
     grid->escondeColHasta(1);
-    EXPECT_EQ(grid->colOcultas(), 1);
-    EXPECT_EQ(grid->desplazaX(), 100);
+    EXPECT_EQ(peer(grid).colOcultas(), 1);
+    EXPECT_EQ(peer(grid).desplazaX(), 100);
     grid->escondeColHasta(-5);
-    EXPECT_EQ(grid->colOcultas(), 0);
+    EXPECT_EQ(peer(grid).colOcultas(), 0);
     grid->escondeColHasta(9);  // beyond the columns: nothing
-    EXPECT_EQ(grid->desplazaX(), 0);
+    EXPECT_EQ(peer(grid).desplazaX(), 0);
 }
 
 TEST_F(GridColumns, SetupSizeCountsWholeRowsBelowTheHeader) {
@@ -120,7 +121,7 @@ TEST_F(GridColumns, SetupSizeCountsWholeRowsBelowTheHeader) {
             g.setTamFila(c.rowHeight);
         });
         EXPECT_EQ(grid->rowCount(), c.rows) << c.height << "/" << c.rowHeight;
-        EXPECT_EQ(grid->filasLeidas(), std::min(c.rows == 0 ? 255 : c.rows, 255));
+        EXPECT_EQ(peer(grid).filasLeidas(), std::min(c.rows == 0 ? 255 : c.rows, 255));
         paint();  // drawn without a fault, whatever the geometry
     }
 }
@@ -129,7 +130,7 @@ TEST_F(GridColumns, PropertiesAndAutomaticEditableFlag) {
     make(3, 300, 198);
     grid->setColorLineas(rgb(1, 2, 3));
     grid->setColorFondo(rgb(200, 100, 0));
-    EXPECT_EQ(grid->colorLineas(), rgb(140, 70, 0));  // darkened by 30, replacing the line colour
+    EXPECT_EQ(peer(grid).colorLineas(), rgb(140, 70, 0));  // darkened by 30, replacing the line colour
     grid->setSiMarcoCol(true);
     grid->siEditableAutomatico();
     EXPECT_FALSE(grid->siEditable());
@@ -147,15 +148,15 @@ TEST_F(GridColumns, PropertiesAndAutomaticEditableFlag) {
 
 TEST_F(GridColumns, AGridWithoutColumnsDrawsOnlyTheBackground) {
     make(3, 300, 198, {});
-    EXPECT_EQ(grid->numCols(), 0);
-    EXPECT_EQ(grid->anchoTotal(), 0);
+    EXPECT_EQ(peer(grid).numCols(), 0);
+    EXPECT_EQ(peer(grid).anchoTotal(), 0);
     auto& canvas = paint();
     EXPECT_TRUE(canvas.log().of(DrawOp::ExtTextOut).empty());
-    for (const DrawCall& c : canvas.log().of(DrawOp::FillRect)) EXPECT_EQ(c.brush.color, grid->colorFondo());
+    for (const DrawCall& c : canvas.log().of(DrawOp::FillRect)) EXPECT_EQ(c.brush.color, peer(grid).colorFondo());
     control->pressKey(tk::VK_RIGHT);
     control->pressKey(tk::VK_DOWN);
     control->mouseDown(1, tk::POINT{10, 40});
-    EXPECT_EQ(grid->columnaActiva(), 1);
+    EXPECT_EQ(peer(grid).columnaActiva(), 1);
 }
 
 TEST_F(GridColumns, ColumnsNamingMissingFieldsAreLeftOut) {

@@ -8,6 +8,7 @@
 #include "grid/cell_text.h"
 #include "grid/vt_dark_color.h"
 #include "grid_fixture.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::grid::testing {
 namespace {
@@ -119,12 +120,12 @@ TEST_F(GridDefaultsTest, EveryGridStartsFromTheSharedDefaults) {
         JGride later(*c, owner, util::Symbol("OTRO"));
         EXPECT_EQ(later.alturaReg(), 18);
         EXPECT_EQ(later.alturaCab(), 18);
-        EXPECT_EQ(later.colorTexto(), rgb(64, 0, 0));
-        EXPECT_EQ(later.colorFondoCa(), rgb(0, 75, 150));
-        EXPECT_EQ(later.colorLineas(), rgb(166, 166, 166));
-        EXPECT_EQ(later.colorFondoH(), rgb(128, 128, 128));
+        EXPECT_EQ(peer(later).colorTexto(), rgb(64, 0, 0));
+        EXPECT_EQ(peer(later).colorFondoCa(), rgb(0, 75, 150));
+        EXPECT_EQ(peer(later).colorLineas(), rgb(166, 166, 166));
+        EXPECT_EQ(peer(later).colorFondoH(), rgb(128, 128, 128));
         // 8 points at 96 dpi: a character height of 11 pixels.
-        EXPECT_EQ(later.font()->logFont, (tk::LogFont{-11, 0, 0, 0, tk::FW_NORMAL, 0, 0, 0, "MS Sans Serif"}));
+        EXPECT_EQ(peer(later).font()->logFont, (tk::LogFont{-11, 0, 0, 0, tk::FW_NORMAL, 0, 0, 0, "MS Sans Serif"}));
     }
     EXPECT_EQ(defectosGrid().alturaLinea, 18);
 }

@@ -6,6 +6,7 @@
 #include "toolkit/headless/headless_child_controls.h"
 #include "toolkit/headless/post_queue.h"
 #include "grid_fixture.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::grid::testing {
 namespace {
@@ -59,10 +60,10 @@ protected:
              &owner);
         owner.source = source.get();
         paint();
-        grid->setFilaActual(1);
+        peer(grid).setFilaActual(1);
         return *grid;
     }
-    HeadlessEdit& editor() { return dynamic_cast<HeadlessEdit&>(grid->textEditor()->edit()); }
+    HeadlessEdit& editor() { return dynamic_cast<HeadlessEdit&>(peer(grid).textEditor()->edit()); }
     void drain() { postQueue().drain(); }
     util::Value field(std::int64_t record, const char* name) {
         source->goTo(record);
@@ -76,16 +77,16 @@ TEST_F(GridEdit, TypingADigitReplacesTheNumberAndEnterKeepsItAndMovesOn) {
     editable();
     grid->setColumnaActiva(2);
     control->typeChar('7');
-    ASSERT_NE(grid->textEditor(), nullptr);
+    ASSERT_NE(peer(grid).textEditor(), nullptr);
     EXPECT_TRUE(grid->siEditando());
     drain();  // the key handed to the editor
     EXPECT_EQ(editor().text(), "    7");
     editor().pressKey(tk::VK_RETURN);
     drain();
-    EXPECT_EQ(grid->textEditor(), nullptr);
+    EXPECT_EQ(peer(grid).textEditor(), nullptr);
     EXPECT_FALSE(grid->siEditando());
     EXPECT_EQ(field(1, "NUMERO").number(), 7.0);
-    EXPECT_EQ(grid->columnaActiva(), 3);
+    EXPECT_EQ(peer(grid).columnaActiva(), 3);
     EXPECT_EQ(owner.calls.back(), "PonValor 1 NUMERO 7");
     EXPECT_EQ(cellText(grid->bufferValor(1, 2)), "7") << "the row is read again";
 }
@@ -95,13 +96,13 @@ TEST_F(GridEdit, EnterOpensTheEditorOnTheFieldsValueOverTheCell) {
     grid->setColumnaActiva(2);
     control->pressKey(tk::VK_RETURN);
     drain();
-    ASSERT_NE(grid->textEditor(), nullptr);
+    ASSERT_NE(peer(grid).textEditor(), nullptr);
     EXPECT_EQ(editor().text(), "    1");
     tk::RECT cell;
     grid->getCellRect(1, 2, cell);
     EXPECT_EQ(editor().rect(), (tk::RECT{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1}));
-    EXPECT_EQ(grid->recEdicion(), 1);
-    EXPECT_EQ(grid->tipoEditor(), 1);
+    EXPECT_EQ(peer(grid).recEdicion(), 1);
+    EXPECT_EQ(peer(grid).tipoEditor(), 1);
 }
 
 TEST_F(GridEdit, KeysThatLeaveTheEditorKeepOrDiscardAndMove) {
@@ -122,7 +123,7 @@ TEST_F(GridEdit, KeysThatLeaveTheEditorKeepOrDiscardAndMove) {
     };
     for (const Case& c : cases) {
         editable();
-        grid->setFilaActual(3);
+        peer(grid).setFilaActual(3);
         grid->setColumnaActiva(2);
         control->typeChar('7');
         drain();
@@ -131,8 +132,8 @@ TEST_F(GridEdit, KeysThatLeaveTheEditorKeepOrDiscardAndMove) {
         toolkit.keysDown.clear();
         drain();
         EXPECT_EQ(field(3, "NUMERO").number(), c.stored) << c.what;
-        EXPECT_EQ(grid->filaActual(), c.row) << c.what;
-        EXPECT_EQ(grid->columnaActiva(), c.column) << c.what;
+        EXPECT_EQ(peer(grid).filaActual(), c.row) << c.what;
+        EXPECT_EQ(peer(grid).columnaActiva(), c.column) << c.what;
         EXPECT_FALSE(grid->siEditando()) << c.what;
     }
 }
@@ -144,10 +145,10 @@ TEST_F(GridEdit, EditorLosingTheFocusDiscardsWithoutMoving) {
     drain();
     editor().loseFocus();
     drain();
-    EXPECT_EQ(grid->textEditor(), nullptr);
+    EXPECT_EQ(peer(grid).textEditor(), nullptr);
     EXPECT_EQ(field(1, "TEXTO").text(), "R1   ");
-    EXPECT_EQ(grid->columnaActiva(), 1);
-    EXPECT_EQ(grid->filaActual(), 1);
+    EXPECT_EQ(peer(grid).columnaActiva(), 1);
+    EXPECT_EQ(peer(grid).filaActual(), 1);
 }
 
 TEST_F(GridEdit, ClickingAnotherRowStoresInTheEditedRowThenSelectsTheClickedOne) {
@@ -159,7 +160,7 @@ TEST_F(GridEdit, ClickingAnotherRowStoresInTheEditedRowThenSelectsTheClickedOne)
     drain();
     EXPECT_EQ(field(1, "NUMERO").number(), 9.0);
     EXPECT_EQ(field(5, "NUMERO").number(), 5.0);
-    EXPECT_EQ(grid->filaActual(), 5);
+    EXPECT_EQ(peer(grid).filaActual(), 5);
     EXPECT_FALSE(grid->siEditando());
 }
 
@@ -168,7 +169,7 @@ TEST_F(GridEdit, GridFocusLossKeepsExceptTheOneTheEditorTakes) {
     grid->setColumnaActiva(2);
     control->typeChar('4');
     drain();
-    EXPECT_TRUE(grid->siSaltaFoco());
+    EXPECT_TRUE(peer(grid).siSaltaFoco());
     grid->onFocusChange(false);  // the editor taking the focus
     EXPECT_TRUE(grid->siEditando());
     grid->onFocusChange(false);  // the focus going elsewhere
@@ -181,7 +182,7 @@ TEST_F(GridEdit, DoubleClickOnAToggleWritesTheNegationAtOnce) {
     grid->setColumnaActiva(3);
     EXPECT_TRUE(grid->siColEditable());
     control->doubleClick(1, tk::POINT{230, 18 + 5});
-    EXPECT_EQ(grid->textEditor(), nullptr);
+    EXPECT_EQ(peer(grid).textEditor(), nullptr);
     EXPECT_FALSE(grid->siEditando());
     EXPECT_EQ(field(1, "SI").logical(), false);
     EXPECT_EQ(grid->bufferValor(1, 3).logical(), false);
@@ -227,23 +228,23 @@ TEST_F(GridEdit, ListEditorSelectsTheShownChoiceAndStoresTheChosenValue) {
     });
     grid->setColumnaActiva(1);
     control->pressKey(tk::VK_RETURN);
-    ASSERT_NE(grid->listEditor(), nullptr);
-    auto& list = dynamic_cast<HeadlessComboBox&>(grid->listEditor()->comboBox());
+    ASSERT_NE(peer(grid).listEditor(), nullptr);
+    auto& list = dynamic_cast<HeadlessComboBox&>(peer(grid).listEditor()->comboBox());
     EXPECT_EQ(list.choices(), (std::vector<std::string>{"R1", "R2"}));
-    EXPECT_EQ(grid->listEditor()->currentItemNo(), 1);
+    EXPECT_EQ(peer(grid).listEditor()->currentItemNo(), 1);
     list.pressKey(tk::VK_DOWN);
     list.pressKey(tk::VK_RETURN);
     drain();
     EXPECT_EQ(field(1, "TEXTO").text(), "dos");
-    EXPECT_EQ(grid->columnaActiva(), 2);
+    EXPECT_EQ(peer(grid).columnaActiva(), 2);
 
     // Row 3 shows "R3": no choice is selected, and Enter stores nothing.
-    grid->setFilaActual(3);
+    peer(grid).setFilaActual(3);
     grid->setColumnaActiva(1);
     control->pressKey(tk::VK_RETURN);
-    ASSERT_NE(grid->listEditor(), nullptr);
-    EXPECT_EQ(grid->listEditor()->currentItemNo(), 0);
-    dynamic_cast<HeadlessComboBox&>(grid->listEditor()->comboBox()).pressKey(tk::VK_RETURN);
+    ASSERT_NE(peer(grid).listEditor(), nullptr);
+    EXPECT_EQ(peer(grid).listEditor()->currentItemNo(), 0);
+    dynamic_cast<HeadlessComboBox&>(peer(grid).listEditor()->comboBox()).pressKey(tk::VK_RETURN);
     drain();
     EXPECT_EQ(field(3, "TEXTO").text(), "R3   ");
     EXPECT_FALSE(grid->siEditando());
@@ -270,7 +271,7 @@ TEST_F(GridEdit, CellsThatMayNotBeEditedPassTheKeyOn) {
     grid->setColumnaActiva(1);
     control->typeChar('z');
     EXPECT_EQ(owner.calls.back(), "TeclaPulsada 122 1 TEXTO");
-    EXPECT_EQ(grid->textEditor(), nullptr);
+    EXPECT_EQ(peer(grid).textEditor(), nullptr);
     owner.allow.reset();
 }
 
@@ -284,12 +285,12 @@ TEST_F(GridEdit, EnterOnACellThatMayNotBeEditedMovesOnWhenTheOwnerIgnoresIt) {
          },
          &silent);
     paint();
-    grid->setFilaActual(1);
+    peer(grid).setFilaActual(1);
     control->pressKey(tk::VK_RETURN);
-    EXPECT_EQ(grid->columnaActiva(), 2);
+    EXPECT_EQ(peer(grid).columnaActiva(), 2);
     control->pressKey(tk::VK_RETURN);
-    EXPECT_EQ(grid->columnaActiva(), 1);
-    EXPECT_EQ(grid->filaActual(), 2);
+    EXPECT_EQ(peer(grid).columnaActiva(), 1);
+    EXPECT_EQ(peer(grid).filaActual(), 2);
 }
 
 }  // namespace

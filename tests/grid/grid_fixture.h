@@ -14,6 +14,7 @@
 #include "grid/cell_text.h"
 #include "grid/jgride.h"
 #include "vector_source.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::grid::testing {
 
@@ -98,7 +99,7 @@ protected:
     // The records on screen, row 1 first.
     std::vector<std::int64_t> rows() const {
         std::vector<std::int64_t> out;
-        for (int r = 1; r <= grid->filasLeidas(); ++r) out.push_back(grid->recVista(r));
+        for (int r = 1; r <= peer(grid).filasLeidas(); ++r) out.push_back(peer(grid).recVista(r));
         return out;
     }
     static std::vector<std::int64_t> span(std::int64_t first, std::int64_t last) {

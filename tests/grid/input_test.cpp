@@ -4,6 +4,7 @@
 #include "toolkit/headless/post_queue.h"
 #include "grid/grid_messages.h"
 #include "grid_fixture.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::grid::testing {
 namespace {
@@ -25,11 +26,11 @@ protected:
     // Shows records first.. with the highlight on `row`, painted.
     void showFrom(std::int64_t first, int row) {
         ASSERT_TRUE(grid->readPage(first, 0));
-        grid->setFilaActual(row);
+        peer(grid).setFilaActual(row);
         paint();
         control->invalidations.clear();
     }
-    RECT rowRect(int row) const { return RECT{0, 18 + (row - 1) * 18, grid->anchoTotal(), 18 + row * 18}; }
+    RECT rowRect(int row) const { return RECT{0, 18 + (row - 1) * 18, peer(grid).anchoTotal(), 18 + row * 18}; }
     void hold(int key) { toolkit.keysDown[key] = true; }
     void send(std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam = 0) {
         control->send(Message{msg, wParam, lParam});
@@ -61,8 +62,8 @@ TEST_F(GridInput, ArrowKeysMoveTheHighlightAndScrollAtTheEdges) {
         standard();
         showFrom(c.first, c.row);
         control->pressKey(c.key);
-        EXPECT_EQ(grid->recVista(1), c.firstAfter) << c.what;
-        EXPECT_EQ(grid->filaActual(), c.rowAfter) << c.what;
+        EXPECT_EQ(peer(grid).recVista(1), c.firstAfter) << c.what;
+        EXPECT_EQ(peer(grid).filaActual(), c.rowAfter) << c.what;
         const bool whole = !control->invalidations.empty() && !control->invalidations.back();
         EXPECT_EQ(whole, c.wholeRepaint) << c.what;
     }
@@ -76,22 +77,22 @@ TEST_F(GridInput, ScrollBarArrowsKeepTheHighlightOnItsScreenRow) {
     standard();
     showFrom(1, 3);
     send(tk::WM_VSCROLL, tk::SB_LINEDOWN);
-    EXPECT_EQ(grid->recVista(1), 2);
-    EXPECT_EQ(grid->filaActual(), 3);
+    EXPECT_EQ(peer(grid).recVista(1), 2);
+    EXPECT_EQ(peer(grid).filaActual(), 3);
     EXPECT_EQ(grid->getCurRec(), 4);
     paint();
     send(tk::WM_VSCROLL, tk::SB_LINEUP);
-    EXPECT_EQ(grid->recVista(1), 1);
-    EXPECT_EQ(grid->filaActual(), 3);
+    EXPECT_EQ(peer(grid).recVista(1), 1);
+    EXPECT_EQ(peer(grid).filaActual(), 3);
     paint();
     send(tk::WM_VSCROLL, tk::SB_LINEUP);  // at the top: the highlight moves up instead
-    EXPECT_EQ(grid->filaActual(), 2);
+    EXPECT_EQ(peer(grid).filaActual(), 2);
     paint();
     send(tk::WM_VSCROLL, tk::SB_PAGEDOWN);
-    EXPECT_EQ(grid->recVista(1), 11);
+    EXPECT_EQ(peer(grid).recVista(1), 11);
     paint();
     send(tk::WM_VSCROLL, tk::SB_THUMBTRACK | (20u << 16));  // ignored
-    EXPECT_EQ(grid->recVista(1), 11);
+    EXPECT_EQ(peer(grid).recVista(1), 11);
 }
 
 TEST_F(GridInput, ThumbPositionsAreScaledToTheKeyCount) {
@@ -102,7 +103,7 @@ TEST_F(GridInput, ThumbPositionsAreScaledToTheKeyCount) {
     };
     for (const Case c : {Case{64000, 16000, 32000}, Case{64000, 32000, 64000}, Case{20000, 0, 1}, Case{30, 25, 25}}) {
         standard(c.records);
-        EXPECT_EQ(grid->ultimaCuenta(), c.records);
+        EXPECT_EQ(peer(grid).ultimaCuenta(), c.records);
         EXPECT_EQ(control->scrollMax(), std::min(c.records, 32000));
         send(tk::WM_VSCROLL, tk::SB_THUMBPOSITION | (c.position << 16));
         EXPECT_EQ(grid->getCurRec(), c.record) << c.records << " at " << c.position;
@@ -111,7 +112,7 @@ TEST_F(GridInput, ThumbPositionsAreScaledToTheKeyCount) {
     standard(30);
     send(tk::WM_VSCROLL, tk::SB_THUMBPOSITION | (500u << 16));
     EXPECT_EQ(grid->getCurRec(), 1);
-    EXPECT_EQ(grid->recVista(1), 1);
+    EXPECT_EQ(peer(grid).recVista(1), 1);
 }
 
 TEST_F(GridInput, TheScrollBarFollowsTheCurrentRecord) {
@@ -137,8 +138,8 @@ TEST_F(GridInput, TheWheelScrollsOneStepPerMessage) {
         const auto wParam = (static_cast<std::uint64_t>(static_cast<std::uint16_t>(c.delta)) << 16) |
                             (c.ctrl ? tk::MK_CONTROL : 0u);
         send(tk::WM_MOUSEWHEEL, wParam);
-        EXPECT_EQ(grid->recVista(1), c.firstAfter) << c.delta << (c.ctrl ? " ctrl" : "");
-        EXPECT_EQ(grid->filaActual(), c.rowAfter) << c.delta << (c.ctrl ? " ctrl" : "");
+        EXPECT_EQ(peer(grid).recVista(1), c.firstAfter) << c.delta << (c.ctrl ? " ctrl" : "");
+        EXPECT_EQ(peer(grid).filaActual(), c.rowAfter) << c.delta << (c.ctrl ? " ctrl" : "");
     }
 }
 
@@ -147,39 +148,39 @@ TEST_F(GridInput, CtrlHomeAndCtrlEndJumpToTheEnds) {
     showFrom(11, 4);
     hold(tk::VK_CONTROL);
     control->pressKey(tk::VK_HOME);
-    EXPECT_EQ(grid->recVista(1), 1);
+    EXPECT_EQ(peer(grid).recVista(1), 1);
     EXPECT_EQ(grid->getCurRec(), 1);
-    EXPECT_EQ(grid->filaActual(), 1);
+    EXPECT_EQ(peer(grid).filaActual(), 1);
     paint();
-    grid->setFilaActual(4);
+    peer(grid).setFilaActual(4);
     control->pressKey(tk::VK_END);  // the last record stands where the highlight was
-    EXPECT_EQ(grid->filaActual(), 4);
+    EXPECT_EQ(peer(grid).filaActual(), 4);
     EXPECT_EQ(grid->getCurRec(), 30);
-    EXPECT_EQ(grid->filasLeidas(), 4);
-    EXPECT_EQ(grid->recVista(1), 27);
+    EXPECT_EQ(peer(grid).filasLeidas(), 4);
+    EXPECT_EQ(peer(grid).recVista(1), 27);
 }
 
 TEST_F(GridInput, ColumnKeysMoveTheCurrentColumnAndScrollColumns) {
     standard(30, {{1, 100}, {2, 100}, {1, 100}});
     control->pressKey(tk::VK_TAB);
-    EXPECT_EQ(grid->columnaActiva(), 2);
+    EXPECT_EQ(peer(grid).columnaActiva(), 2);
     EXPECT_EQ(control->invalidations.back(), rowRect(1));
     control->pressKey(tk::VK_RIGHT);  // column 3 ends at 300 > 300 - 17 - 2
-    EXPECT_EQ(grid->columnaActiva(), 3);
-    EXPECT_EQ(grid->colOcultas(), 1);
+    EXPECT_EQ(peer(grid).columnaActiva(), 3);
+    EXPECT_EQ(peer(grid).colOcultas(), 1);
     EXPECT_FALSE(control->invalidations.back());
     control->pressKey(tk::VK_TAB);  // no column to the right: nothing
-    EXPECT_EQ(grid->columnaActiva(), 3);
+    EXPECT_EQ(peer(grid).columnaActiva(), 3);
     hold(tk::VK_SHIFT);
     control->pressKey(tk::VK_TAB);
-    EXPECT_EQ(grid->columnaActiva(), 2);
-    EXPECT_EQ(grid->colOcultas(), 1);
+    EXPECT_EQ(peer(grid).columnaActiva(), 2);
+    EXPECT_EQ(peer(grid).colOcultas(), 1);
     control->pressKey(tk::VK_LEFT);  // column 1 is hidden: show it
-    EXPECT_EQ(grid->columnaActiva(), 1);
-    EXPECT_EQ(grid->colOcultas(), 0);
-    EXPECT_EQ(grid->desplazaX(), 0);
+    EXPECT_EQ(peer(grid).columnaActiva(), 1);
+    EXPECT_EQ(peer(grid).colOcultas(), 0);
+    EXPECT_EQ(peer(grid).desplazaX(), 0);
     control->pressKey(tk::VK_LEFT);
-    EXPECT_EQ(grid->columnaActiva(), 1);
+    EXPECT_EQ(peer(grid).columnaActiva(), 1);
 }
 
 TEST_F(GridInput, KeysReachTheOwnerAsTheirCallbacks) {
@@ -195,16 +196,16 @@ TEST_F(GridInput, KeysReachTheOwnerAsTheirCallbacks) {
     control->typeChar('\b');               // below 32: nothing
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"TeclaControl 13", "TeclaControl 27", "TeclaControl 113",
                                                      "TeclaPulsada 97", "TeclaPulsada 241"}));
-    EXPECT_EQ(grid->ultimaTecla(), 8);
+    EXPECT_EQ(peer(grid).ultimaTecla(), 8);
     EXPECT_FALSE(control->send(Message{tk::WM_KEYDOWN, 'B', 0}));
     // An editable grid starts an edit on Enter and characters; on a cell
     // that may not be edited the edit hands them to the owner.
     owner.calls.clear();
     grid->setSiEditable(true);
     control->pressKey(tk::VK_RETURN);
-    EXPECT_EQ(grid->ultimaTecla(), 13);
+    EXPECT_EQ(peer(grid).ultimaTecla(), 13);
     control->typeChar('x');
-    EXPECT_EQ(grid->ultimaTecla(), 'x');
+    EXPECT_EQ(peer(grid).ultimaTecla(), 'x');
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"TeclaControl 13", "TeclaPulsada 120"}));
 }
 
@@ -215,33 +216,33 @@ TEST_F(GridInput, TheEditorsClosingMessageMovesAsItSays) {
     // paint leaves the source on the current record. The editor posts its
     // message; it arrives once the queue is drained.
     control->postMessage(Message{JGride::kMsgFinEdicion, 0, 2});  // row down
-    EXPECT_EQ(grid->filaActual(), 3);
+    EXPECT_EQ(peer(grid).filaActual(), 3);
     tk::headless::postQueue().drain();
-    EXPECT_EQ(grid->filaActual(), 4);
+    EXPECT_EQ(peer(grid).filaActual(), 4);
     paint();
     send(JGride::kMsgFinEdicion, 0, 3);  // next cell
-    EXPECT_EQ(grid->columnaActiva(), 2);
-    EXPECT_EQ(grid->filaActual(), 4);
+    EXPECT_EQ(peer(grid).columnaActiva(), 2);
+    EXPECT_EQ(peer(grid).filaActual(), 4);
     paint();
     send(JGride::kMsgFinEdicion, 0, 3);  // past the last cell: first column, next row
-    EXPECT_EQ(grid->columnaActiva(), 1);
-    EXPECT_EQ(grid->filaActual(), 5);
+    EXPECT_EQ(peer(grid).columnaActiva(), 1);
+    EXPECT_EQ(peer(grid).filaActual(), 5);
     paint();
     grid->dirEdicionSaltaA(util::Symbol("NUMERO"), true);
-    EXPECT_EQ(grid->dirEdicion(), 6);
+    EXPECT_EQ(grid->dirEdicion(), EditDirection::kDownToField);
     send(JGride::kMsgFinEdicion, 0, 6);  // down one row, to the column of the field named
-    EXPECT_EQ(grid->filaActual(), 6);
-    EXPECT_EQ(grid->columnaActiva(), 2);
+    EXPECT_EQ(peer(grid).filaActual(), 6);
+    EXPECT_EQ(peer(grid).columnaActiva(), 2);
     paint();
     grid->setColumnaActiva(1);
     EXPECT_EQ(grid->miraColCampo(util::Symbol("NUMERO")), 2);
     EXPECT_EQ(grid->miraSiguienteCampo(), util::Symbol("NUMERO"));
     send(JGride::kMsgFinEdicion, 0, 5);  // to the column of the field named
-    EXPECT_EQ(grid->columnaActiva(), 2);
-    EXPECT_EQ(grid->dirEdicion(), 0);
+    EXPECT_EQ(peer(grid).columnaActiva(), 2);
+    EXPECT_EQ(grid->dirEdicion(), EditDirection::kNone);
     EXPECT_EQ(grid->miraSiguienteCampo(), std::nullopt);
     send(JGride::kMsgFinEdicion, 0, 4);  // previous cell
-    EXPECT_EQ(grid->columnaActiva(), 1);
+    EXPECT_EQ(peer(grid).columnaActiva(), 1);
 }
 
 TEST_F(GridInput, ClicksSelectCellsBelowTheHeaderOnly) {
@@ -261,8 +262,8 @@ TEST_F(GridInput, ClicksSelectCellsBelowTheHeaderOnly) {
         make(30, 300, 198, {{1, 100}, {2, 100}}, [&](JGride& g) { g.setTamCabecera(c.header); });
         paint();
         control->mouseDown(1, c.at);
-        EXPECT_EQ(grid->filaActual(), c.row) << c.at.x << "," << c.at.y;
-        EXPECT_EQ(grid->columnaActiva(), c.column) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(peer(grid).filaActual(), c.row) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(peer(grid).columnaActiva(), c.column) << c.at.x << "," << c.at.y;
         EXPECT_TRUE(control->hasFocus());
     }
     EXPECT_TRUE(owner.calls.empty());
@@ -271,7 +272,7 @@ TEST_F(GridInput, ClicksSelectCellsBelowTheHeaderOnly) {
 TEST_F(GridInput, RightButtonMakesTheRowCurrentThenTellsTheOwner) {
     standard(7);
     control->mouseDown(2, POINT{20, 18 + 4 * 18 + 2});
-    EXPECT_EQ(grid->filaActual(), 5);
+    EXPECT_EQ(peer(grid).filaActual(), 5);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"BotonDerecho 5"}));
     control->mouseDown(2, POINT{20, 195});  // below the records
     EXPECT_EQ(owner.calls.size(), 1u);
@@ -280,17 +281,17 @@ TEST_F(GridInput, RightButtonMakesTheRowCurrentThenTellsTheOwner) {
 TEST_F(GridInput, BottomStripMarkersScrollColumns) {
     standard(30, {{1, 100}, {2, 100}, {1, 100}});
     paint();
-    ASSERT_TRUE(grid->siMasDerecha());
+    ASSERT_TRUE(peer(grid).siMasDerecha());
     make(5, 300, 198, {{1, 100}, {2, 100}, {1, 100}});
     paint();
     control->mouseDown(1, POINT{270, 192});  // right marker, below the five records
-    EXPECT_EQ(grid->colOcultas(), 1);
+    EXPECT_EQ(peer(grid).colOcultas(), 1);
     EXPECT_FALSE(control->invalidations.back());
     paint();
     control->mouseDown(1, POINT{10, 150});  // below the records but above the strip
-    EXPECT_EQ(grid->colOcultas(), 1);
+    EXPECT_EQ(peer(grid).colOcultas(), 1);
     control->doubleClick(1, POINT{10, 195});  // left marker
-    EXPECT_EQ(grid->colOcultas(), 0);
+    EXPECT_EQ(peer(grid).colOcultas(), 0);
 }
 
 TEST_F(GridInput, DoubleClicksGoToTheOwner) {
@@ -339,13 +340,13 @@ TEST_F(GridInput, AnOwnerWithoutOptionalCallbacksIsLeftAlone) {
     const int reads = source->fieldGets;
     control->doubleClick(1, POINT{50, 5});
     EXPECT_EQ(source->fieldGets, reads);  // no refresh when the owner has no GRIDCAMBIAORDEN
-    EXPECT_FALSE(grid->siLeyendo());
+    EXPECT_FALSE(peer(grid).siLeyendo());
     control->pressKey(tk::VK_RETURN);
     control->pressKey(tk::VK_ESCAPE);
     control->typeChar('a');
     control->mouseDown(2, POINT{20, 40});
     control->doubleClick(1, POINT{20, 40});
-    EXPECT_EQ(grid->filaActual(), 2);
+    EXPECT_EQ(peer(grid).filaActual(), 2);
     EXPECT_TRUE(owner.calls.empty());
 }
 
@@ -353,8 +354,8 @@ TEST_F(GridInput, DraggingAColumnEdgeResizesIt) {
     standard(30, {{1, 100}, {2, 100}, {1, 100}});
     control->mouseMove(POINT{103, 5});  // within 4 pixels of column 1's right edge
     EXPECT_TRUE(control->hasMouseCapture());
-    EXPECT_EQ(grid->colRaton(), 1);
-    EXPECT_EQ(grid->modoArrastre(), 1);
+    EXPECT_EQ(peer(grid).colRaton(), 1);
+    EXPECT_EQ(peer(grid).modoArrastre(), 1);
     control->mouseMove(POINT{150, 60}, tk::MK_LBUTTON);
     control->mouseMove(POINT{160, 60}, tk::MK_LBUTTON);
     auto& log = control->screenLog();
@@ -365,15 +366,15 @@ TEST_F(GridInput, DraggingAColumnEdgeResizesIt) {
     EXPECT_EQ(bands[2].x, 159);
     EXPECT_EQ(bands[0].flags, tk::PATINVERT);
     control->mouseUp(1, POINT{160, 60});
-    EXPECT_EQ(grid->columns()[0].width, 160);
-    EXPECT_EQ(grid->columns()[1].left, 160);
-    EXPECT_EQ(grid->columns()[2].right, 360);
-    EXPECT_EQ(grid->anchoTotal(), 360);
+    EXPECT_EQ(peer(grid).columns()[0].width, 160);
+    EXPECT_EQ(peer(grid).columns()[1].left, 160);
+    EXPECT_EQ(peer(grid).columns()[2].right, 360);
+    EXPECT_EQ(peer(grid).anchoTotal(), 360);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"PantallaRehacerAncho"}));
     EXPECT_FALSE(control->invalidations.back());
     EXPECT_FALSE(control->hasMouseCapture());
     EXPECT_TRUE(log.invertedBands().empty());
-    EXPECT_EQ(grid->xArrastre(), 0);
+    EXPECT_EQ(peer(grid).xArrastre(), 0);
 }
 
 TEST_F(GridInput, EdgeDragsThatWouldLeaveFifteenPixelsOrLessChangeNothing) {
@@ -383,7 +384,7 @@ TEST_F(GridInput, EdgeDragsThatWouldLeaveFifteenPixelsOrLessChangeNothing) {
     control->mouseMove(POINT{12, 60}, tk::MK_LBUTTON);  // 12 wide: not followed
     EXPECT_EQ(control->screenLog().of(DrawOp::PatBlt).size(), 1u);
     control->mouseUp(1, POINT{12, 60});
-    EXPECT_EQ(grid->columns()[0].width, 100);
+    EXPECT_EQ(peer(grid).columns()[0].width, 100);
     EXPECT_TRUE(owner.calls.empty());
     EXPECT_TRUE(control->screenLog().invertedBands().empty());
 }
@@ -391,7 +392,7 @@ TEST_F(GridInput, EdgeDragsThatWouldLeaveFifteenPixelsOrLessChangeNothing) {
 TEST_F(GridInput, DraggingAHeaderMovesTheColumnWithAnOutlineDrawnTwice) {
     standard(30, {{1, 100}, {2, 100}, {3, 50}});
     control->mouseMove(POINT{30, 5});
-    EXPECT_EQ(grid->modoArrastre(), 2);
+    EXPECT_EQ(peer(grid).modoArrastre(), 2);
     control->mouseMove(POINT{30, 60}, tk::MK_LBUTTON);
     auto& log = control->screenLog();
     EXPECT_EQ(log.invertedBands(), (std::vector<std::tuple<int, int, int, int>>{
@@ -410,7 +411,7 @@ TEST_F(GridInput, HeaderHotZonesObeyTheirFlagsAndTheCaptureEnds) {
     standard();
     grid->setSiTamColumnas(false);
     control->mouseMove(POINT{97, 5});  // the edge zone wins over the body, and resizing is off
-    EXPECT_EQ(grid->colRaton(), 0);
+    EXPECT_EQ(peer(grid).colRaton(), 0);
     EXPECT_FALSE(control->hasMouseCapture());
     control->mouseMove(POINT{50, 5});
     EXPECT_TRUE(control->hasMouseCapture());
@@ -425,7 +426,7 @@ TEST_F(GridInput, HeaderHotZonesObeyTheirFlagsAndTheCaptureEnds) {
     EXPECT_EQ(control->screenLog().invertedBands().size(), 5u);
     control->setFocus();
     control->loseFocus();  // losing the focus ends the drag without a change
-    EXPECT_FALSE(grid->siConFoco());
+    EXPECT_FALSE(peer(grid).siConFoco());
     EXPECT_FALSE(control->hasMouseCapture());
     EXPECT_TRUE(control->screenLog().invertedBands().empty());
     control->mouseUp(1, POINT{60, 5});

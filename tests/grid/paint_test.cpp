@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "grid_fixture.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::grid::testing {
 namespace {
@@ -47,23 +48,23 @@ TEST_F(GridPaint, FramedHeaderDrawsCentredCaptionsInTwoFrames) {
     EXPECT_EQ(caption[0].state.textColor, rgb(255, 255, 255));
     EXPECT_EQ(caption[0].state.bkColor, rgb(128, 128, 128));
     EXPECT_EQ(caption[0].state.bkMode, tk::OPAQUE);
-    EXPECT_EQ(caption[0].state.font, grid->font());
+    EXPECT_EQ(caption[0].state.font, peer(grid).font());
     const auto frames = canvas.log().of(DrawOp::FrameRect);
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[2].rect, (RECT{99, 0, 200, 18}));
-    EXPECT_EQ(frames[2].brush.color, grid->colorLineas());
+    EXPECT_EQ(frames[2].brush.color, peer(grid).colorLineas());
     EXPECT_EQ(frames[3].rect, (RECT{100, 1, 199, 17}));
     EXPECT_EQ(frames[3].brush.color, rgb(255, 255, 255));
     const auto fills = canvas.log().of(DrawOp::FillRect);
     ASSERT_FALSE(fills.empty());
     EXPECT_EQ(fills[0].rect, (RECT{200, 0, 300, 18}));  // the band right of the columns
-    EXPECT_EQ(fills[0].brush.color, grid->colorFondo());
+    EXPECT_EQ(fills[0].brush.color, peer(grid).colorFondo());
     EXPECT_TRUE(canvas.log().of(DrawOp::DrawFrameControl).empty());
 }
 
 TEST_F(GridPaint, HeaderInOneColourIsDrawnAsPushButtons) {
     standard();
-    grid->setHeaderColors(rgb(9, 9, 9), rgb(9, 9, 9), rgb(0, 0, 0));
+    peer(grid).setHeaderColors(rgb(9, 9, 9), rgb(9, 9, 9), rgb(0, 0, 0));
     auto& canvas = paint();
     const auto buttons = canvas.log().of(DrawOp::DrawFrameControl);
     ASSERT_EQ(buttons.size(), 2u);
@@ -83,9 +84,9 @@ TEST_F(GridPaint, HeaderInOneColourIsDrawnAsPushButtons) {
 TEST_F(GridPaint, ColumnsScrolledOutAreNotDrawnAndTheNextStartsAtZero) {
     for (bool systemStyle : {false, true}) {
         standard(30, {{2, 100}, {2, 100}, {1, 100}});
-        if (systemStyle) grid->setHeaderColors(rgb(9, 9, 9), rgb(9, 9, 9), 0);
+        if (systemStyle) peer(grid).setHeaderColors(rgb(9, 9, 9), rgb(9, 9, 9), 0);
         grid->escondeColHasta(2);
-        ASSERT_EQ(grid->desplazaX(), 200);
+        ASSERT_EQ(peer(grid).desplazaX(), 200);
         auto& canvas = paint();
         const auto header = systemStyle ? canvas.log().of(DrawOp::DrawFrameControl) : withText(texts(canvas), "Texto");
         ASSERT_EQ(header.size(), 1u);
@@ -144,14 +145,14 @@ TEST_F(GridPaint, TheCurrentCellHasItsColoursAndTheRowFollowsLineaCompleta) {
         grid->setColumnaActiva(2);
         auto& canvas = paint();
         const DrawCall active = cell(canvas, 1, 100);
-        EXPECT_EQ(active.state.textColor, grid->colorTextoCa());
-        EXPECT_EQ(active.state.bkColor, grid->colorFondoCa());
+        EXPECT_EQ(active.state.textColor, peer(grid).colorTextoCa());
+        EXPECT_EQ(active.state.bkColor, peer(grid).colorFondoCa());
         const DrawCall other = cell(canvas, 1, 0);
-        EXPECT_EQ(other.state.textColor, wholeRow ? grid->colorTextoCa() : grid->colorTexto());
-        EXPECT_EQ(other.state.bkColor, wholeRow ? grid->colorFondoCa() : grid->colorFondo());
+        EXPECT_EQ(other.state.textColor, wholeRow ? peer(grid).colorTextoCa() : peer(grid).colorTexto());
+        EXPECT_EQ(other.state.bkColor, wholeRow ? peer(grid).colorFondoCa() : peer(grid).colorFondo());
         const DrawCall plain = cell(canvas, 2, 100);
-        EXPECT_EQ(plain.state.textColor, grid->colorTexto());
-        EXPECT_EQ(plain.state.bkColor, grid->colorFondo());
+        EXPECT_EQ(plain.state.textColor, peer(grid).colorTexto());
+        EXPECT_EQ(plain.state.bkColor, peer(grid).colorFondo());
     }
     EXPECT_EQ(source->recNo(), 1);  // painting the current row leaves the source on it
     EXPECT_EQ(control->scrollMax(), 30);
@@ -183,13 +184,13 @@ TEST_F(GridPaint, OwnerColoursReplaceTheRowsButNotAColumnsOwn) {
     EXPECT_EQ(owner.calls[0], "PreguntaColor 1 1");
     EXPECT_EQ(owner.calls[4], "PreguntaColor 0 5");
     const DrawCall asked = cell(canvas, 2, 0);
-    EXPECT_EQ(asked.state.textColor, grid->colorTexto());
+    EXPECT_EQ(asked.state.textColor, peer(grid).colorTexto());
     EXPECT_EQ(asked.state.bkColor, rgb(212, 212, 212));
     const DrawCall own = cell(canvas, 2, 100);
     EXPECT_EQ(own.state.textColor, rgb(28, 12, 12));
     EXPECT_EQ(own.state.bkColor, rgb(226, 230, 226));
     const DrawCall current = cell(canvas, 1, 0);
-    EXPECT_EQ(current.state.textColor, grid->colorTextoCa());  // the current cell, whatever the owner says
+    EXPECT_EQ(current.state.textColor, peer(grid).colorTextoCa());  // the current cell, whatever the owner says
     const DrawCall currentRowOther = cell(canvas, 1, 100);
     EXPECT_EQ(currentRowOther.state.bkColor, rgb(226, 230, 226));
     EXPECT_EQ(source->recNo(), 1);  // painting the current row leaves the source on it
@@ -237,19 +238,19 @@ TEST_F(GridPaint, SeparatorLinesAndTheCurrentCellFrame) {
     EXPECT_EQ(std::tie(moves[0].x, moves[0].y), std::make_tuple(0, 35));
     EXPECT_EQ(std::tie(lines[0].x, lines[0].y), std::make_tuple(99, 35));
     EXPECT_EQ(std::tie(lines[1].x, lines[1].y), std::make_tuple(99, 17));
-    EXPECT_EQ(lines[1].state.pen, (tk::Pen{tk::PS_SOLID, 0, grid->colorLineas()}));
+    EXPECT_EQ(lines[1].state.pen, (tk::Pen{tk::PS_SOLID, 0, peer(grid).colorLineas()}));
     EXPECT_EQ(canvas.state().pen, tk::Pen{});  // the previous pen is put back
     const auto frames = canvas.log().of(DrawOp::FrameRect);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].rect, (RECT{0, 18, 99, 35}));
-    EXPECT_EQ(frames[0].brush.color, grid->colorFondo());
+    EXPECT_EQ(frames[0].brush.color, peer(grid).colorFondo());
 }
 
 TEST_F(GridPaint, OverflowMarkersShowColumnsBeyondEitherEdge) {
     standard(30, {{1, 100}, {2, 100}, {1, 100}});
     auto& canvas = paint();
-    EXPECT_TRUE(grid->siMasDerecha());  // 300 > 300 - 2 - 17
-    EXPECT_FALSE(grid->siMasIzquierda());
+    EXPECT_TRUE(peer(grid).siMasDerecha());  // 300 > 300 - 2 - 17
+    EXPECT_FALSE(peer(grid).siMasIzquierda());
     auto fills = canvas.log().of(DrawOp::FillRect);
     ASSERT_GE(fills.size(), 2u);
     EXPECT_EQ(fills[fills.size() - 2].rect, (RECT{0, 190, 281, 198}));
@@ -257,8 +258,8 @@ TEST_F(GridPaint, OverflowMarkersShowColumnsBeyondEitherEdge) {
     EXPECT_EQ(fills.back().brush.color, rgb(102, 51, 0));
     grid->escondeColHasta(1);
     fills = paint().log().of(DrawOp::FillRect);
-    EXPECT_FALSE(grid->siMasDerecha());
-    EXPECT_TRUE(grid->siMasIzquierda());
+    EXPECT_FALSE(peer(grid).siMasDerecha());
+    EXPECT_TRUE(peer(grid).siMasIzquierda());
     EXPECT_EQ(fills.back().rect, (RECT{0, 190, 20, 198}));
     EXPECT_EQ(fills.back().brush.color, rgb(102, 51, 0));
 }
@@ -269,10 +270,10 @@ TEST_F(GridPaint, TheCurrentRowIsClampedIntoThePage) {
     };
     for (const Case c : {Case{11, 9}, Case{0, 1}, Case{-3, 1}}) {
         standard(9);
-        grid->setFilaActual(c.before);
+        peer(grid).setFilaActual(c.before);
         paint();
-        EXPECT_EQ(grid->filaActual(), c.after);
-        EXPECT_FALSE(grid->siLeyendo());
+        EXPECT_EQ(peer(grid).filaActual(), c.after);
+        EXPECT_FALSE(peer(grid).siLeyendo());
     }
 }
 

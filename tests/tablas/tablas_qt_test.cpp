@@ -5,12 +5,17 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "dbf/db_server.h"
 #include "support/temp_folder.h"
 #include "tablas/tablas_window.h"
 #include "toolkit/qt/qt_custom_control.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "util/settings.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::tablas {
 namespace {
@@ -92,14 +97,14 @@ TEST_F(TablasQt, TypedCellsReachTheFileAndEscLeavesTheRecordAlone) {
         gridWidget(w)->setFocus();
         settle();
         EXPECT_EQ(w.window().caption(), "CLIENTES - Tablas ZARO");
-        EXPECT_EQ(w.grid().numCols(), 4);
-        ASSERT_GT(w.grid().filasLeidas(), 0) << "painted";
-        ASSERT_EQ(w.grid().filaActual(), 1);
+        EXPECT_EQ(peer(w.grid()).numCols(), 4);
+        ASSERT_GT(peer(w.grid()).filasLeidas(), 0) << "painted";
+        ASSERT_EQ(peer(w.grid()).filaActual(), 1);
         ASSERT_TRUE(w.grid().siEditable());
 
         w.grid().setColumnaActiva(2);
         typeCell(w, '4', "2,5", Qt::Key_Return);  // IMPORTE of record 1; Enter moves to ALTA
-        EXPECT_EQ(w.grid().columnaActiva(), 3);
+        EXPECT_EQ(peer(w.grid()).columnaActiva(), 3);
         typeCell(w, '1', "5032024", Qt::Key_Return);  // ALTA
         QTest::keyClick(gridWidget(w), Qt::Key_Space);  // ACTIVO toggles
         settle();
@@ -125,6 +130,68 @@ TEST_F(TablasQt, TypedCellsReachTheFileAndEscLeavesTheRecordAlone) {
     EXPECT_EQ(readBack(1, "NOMBRE").text(), "Beatriz   ");
     EXPECT_EQ(readBack(2, "NOMBRE").text(), "Luis      ");
     EXPECT_EQ(readBack(2, "IMPORTE").number(), 1.5);
+}
+
+// Runs the python3-dbf / python3-dbfread helper; its output lines.
+std::vector<std::string> runPython(const std::string& command, const std::filesystem::path& table) {
+    const std::string cmd = std::string("/usr/bin/python3 '") + ZARO_TABLAS_INTEROP_SCRIPT + "' " + command + " '" +
+                            table.string() + "'";
+    std::vector<std::string> lines;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(p)) != EOF;) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    EXPECT_EQ(pclose(p), 0) << cmd;
+    return lines;
+}
+
+// A table other programs wrote, typed into on real widgets, read back by
+// another program: a number, a date, a text and a logical.
+TEST_F(TablasQt, TableFromPythonDbfTypedIntoReadsBackInDbfread) {
+    const std::filesystem::path people = folder / "gente.dbf";
+    runPython("make", people);
+    ASSERT_TRUE(std::filesystem::exists(people)) << "python3-dbf made no table";
+    {
+        dbf::DbServer server(people, dbf::ShareMode::kExclusive);
+        ASSERT_TRUE(server.isOpen()) << server.lastError().description;
+        TablasWindow w(server, false);
+        w.window().show();
+        gridWidget(w)->setFocus();
+        settle();
+        EXPECT_EQ(w.window().caption(), "GENTE - Tablas ZARO");
+
+        // Record 2: every kind of cell, from the first column on.
+        QTest::keyClick(gridWidget(w), Qt::Key_Down);
+        w.grid().setColumnaActiva(1);
+        settle();
+        QTest::keyClick(gridWidget(w), 'M');  // NOMBRE: María, the í as the key a Spanish keyboard sends
+        settle();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, gridWidget(w));
+        QTest::keyClicks(editor, "ar");
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Iacute, QStringLiteral("\u00ed"), Qt::NoModifier);
+        QTest::keyClicks(editor, "a");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(peer(w.grid()).columnaActiva(), 2);
+        typeCell(w, '3', "0,75", Qt::Key_Tab);  // IMPORTE
+        typeCell(w, '2', "9022024", Qt::Key_Tab);  // ALTA
+        QTest::keyClick(gridWidget(w), Qt::Key_Space);  // ACTIVO: true becomes false
+        settle();
+        QTest::keyClick(gridWidget(w), Qt::Key_Escape);  // closes the window
+        settle();
+        EXPECT_FALSE(w.window().isOpen());
+        ASSERT_TRUE(server.close());
+    }
+    const std::vector<std::string> rows = runPython("read", people);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Ana|1.5|2001-02-03|False", "Mar\xC3\xAD" "a|30.75|2024-02-29|False"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "toolkit/headless/headless_custom_control.h"
 #include "toolkit/headless/headless_dialog.h"
 #include "toolkit/headless/post_queue.h"
+#include "grid/jgride_test_peer.h"
 
 namespace zaro::tablas {
 namespace {
@@ -84,8 +85,8 @@ TEST_F(TablasWindowTest, InsertAppendsDeleteMarksAndRecallsAndMemosShowTheirFirs
     dbf::DbServer server(file, dbf::ShareMode::kExclusive);
     TablasWindow w(server, false);
     control(w).paint();
-    EXPECT_EQ(w.grid().numCols(), 3);
-    EXPECT_EQ(w.grid().columns()[1].align, grid::kAlignRight);
+    EXPECT_EQ(peer(w.grid()).numCols(), 3);
+    EXPECT_EQ(peer(w.grid()).columns()[1].align, grid::kAlignRight);
     EXPECT_EQ(w.grid().bufferValor(1, 3), util::Value("primera"));
 
     control(w).pressKey(tk::VK_DELETE);
@@ -103,7 +104,7 @@ TEST_F(TablasWindowTest, InsertAppendsDeleteMarksAndRecallsAndMemosShowTheirFirs
     control(w).paint();
     EXPECT_EQ(server.recCount(), 4);
     EXPECT_EQ(w.grid().getCurRec(), 4);
-    EXPECT_EQ(w.grid().columnaActiva(), 1);
+    EXPECT_EQ(peer(w.grid()).columnaActiva(), 1);
 
     control(w).pressKey(tk::VK_ESCAPE);
     EXPECT_FALSE(w.window().isOpen());
@@ -118,7 +119,7 @@ TEST_F(TablasWindowTest, F4PicksTheOrderAndTheTitleShowsIt) {
     control(w).pressKey(tk::VK_F4);
     EXPECT_EQ(w.window().caption(), "VENTAS [CLIENTE] - Tablas ZARO");
     control(w).paint();
-    EXPECT_EQ(w.grid().recVista(1), 2) << "Ana first";
+    EXPECT_EQ(peer(w.grid()).recVista(1), 2) << "Ana first";
 
     toolkit.listKeys = {tk::VK_ESCAPE};
     control(w).pressKey(tk::VK_F4);
@@ -148,8 +149,8 @@ TEST_F(TablasWindowTest, ReadOnlyOpensNoEditor) {
     w.grid().setColumnaActiva(1);
     control(w).typeChar('x');
     control(w).pressKey(tk::VK_RETURN);
-    EXPECT_EQ(w.grid().textEditor(), nullptr);
-    EXPECT_EQ(w.grid().columnaActiva(), 2) << "Enter moves on";
+    EXPECT_EQ(peer(w.grid()).textEditor(), nullptr);
+    EXPECT_EQ(peer(w.grid()).columnaActiva(), 2) << "Enter moves on";
     control(w).pressKey(tk::VK_INSERT);
     EXPECT_EQ(server.recCount(), 3);
 }
