@@ -189,4 +189,12 @@ void QtDialog::dialogKey(int vk, bool shift) {
     }
 }
 
+void bringToFront(QWidget* window) {
+    if (!window) return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace zaro::tk::qt

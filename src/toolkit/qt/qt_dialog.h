@@ -72,4 +72,8 @@ private:
     bool ended_ = false;
 };
 
+// Shown, no longer minimised, raised and active: a window that a later
+// start of its program asks for.
+void bringToFront(QWidget* window);
+
 }  // namespace zaro::tk::qt
