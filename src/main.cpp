@@ -67,8 +67,8 @@ int run(int& argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("calculadora"));
     // ICOCALC and ICOCALCPEQUE: the large and the small icon.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/icocalc.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/icocalcpeque.png"), QSize(16, 16));
+    icon.addPixmap(zaro::tk::qt::pngPixmap(QStringLiteral(":/icons/icocalc.png")));
+    icon.addPixmap(zaro::tk::qt::pngPixmap(QStringLiteral(":/icons/icocalcpeque.png")));
     QApplication::setWindowIcon(icon);
 
     zaro::tk::qt::QtToolkit toolkit;
