@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/qt/qt_controls.h"
 #include "toolkit/qt/qt_custom_control.h"
@@ -96,7 +97,13 @@ BENCHMARK(BM_KeyPressToRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(10)-
 // and the window repainted on its real widgets before the iteration ends.
 void BM_CorrectFirstRowToRepaint(benchmark::State& state) {
     Calculator calculator(1000);
-    const std::int64_t first = zaro::calc::Calcu::kLeadRows + 1;
+    // The calculation's first row: the tape file above begins with a blank row.
+    const std::vector<zaro::calc::TapeRow> rows = calculator.calcu().filasCinta();
+    std::int64_t first = zaro::calc::Calcu::kLeadRows + 1;
+    while (static_cast<std::size_t>(first - zaro::calc::Calcu::kLeadRows - 1) < rows.size() &&
+           rows[static_cast<std::size_t>(first - zaro::calc::Calcu::kLeadRows - 1)].operacion.find_first_not_of(" ") ==
+               std::string::npos)
+        ++first;
     int turn = 0;
     for (auto _ : state) {
         const std::string amount = turn++ % 2 ? "2" : "3";  // a real change every time

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -192,6 +193,7 @@ void QtDialog::dialogKey(int vk, bool shift) {
 }
 
 QPixmap pngPixmap(const QString& path) {
+    if (!QFile::exists(path)) return QPixmap();
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
