@@ -1,12 +1,16 @@
-// calculadora: starts the calculator window and runs until it closes.
-// Started as `calculadora --guarda-portapapeles <text>` it is the windowless
+// calculadora-ventana: the calculator window, started by the command
+// `calculadora` (launcher.cpp); runs until the window closes. Started as
+// `calculadora-ventana --guarda-portapapeles <text>` it is the windowless
 // keeper of the clipboard's text that "Grabar" left (see qt_clipboard_keeper.h).
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "toolkit/qt/qt_application.h"
@@ -14,9 +18,10 @@
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_error_dialog.h"
 #include "toolkit/qt/qt_shell.h"
-#include "toolkit/qt/qt_single_instance.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "app/folders.h"
+#include "app/launch.h"
+#include "app/single_instance.h"
 #include "app/start.h"
 #include "errors/def_error.h"
 #include "params/command_line.h"
@@ -41,14 +46,16 @@ struct ToolkitInstalled {
 
 int run(int& argc, char** argv) {
     // One window per shared folder: a second start hands its command line
-    // to the first, which comes to the front, and leaves. Done before the
-    // application connects to the display, so that leaving costs little.
+    // to the first, which comes to the front, and leaves. The command
+    // `calculadora` (launcher.cpp) does this before Qt is loaded; this is for
+    // two starts that met, and for this program started by its own name.
+    const zaro::app::SingleInstance::Arguments arguments(argv, argv + argc);
     zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
-    zaro::tk::qt::SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
-    if (instance.claim() == zaro::tk::qt::SingleInstance::Claim::Running) {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-        if (instance.handOver(arguments)) return 0;
+    zaro::app::SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
+    const bool askedAlready = std::getenv(zaro::app::kNoAnswerVariable) != nullptr;
+    ::unsetenv(zaro::app::kNoAnswerVariable);  // not for the programs this one starts
+    if (instance.claim() == zaro::app::SingleInstance::Claim::Running) {
+        if (!askedAlready && instance.handOver(arguments)) return 0;
         zaro::tk::qt::QtApplication application(argc, argv);
         QMessageBox::warning(nullptr, QStringLiteral("Calculadora ZARO"),
                              QStringLiteral("La calculadora ya est\u00e1 abierta en esta carpeta, pero no responde."));
@@ -60,8 +67,8 @@ int run(int& argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("calculadora"));
     // ICOCALC and ICOCALCPEQUE: the large and the small icon.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/icocalc.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/icocalcpeque.png"), QSize(16, 16));
+    icon.addPixmap(zaro::tk::qt::pngPixmap(QStringLiteral(":/icons/icocalc.png")));
+    icon.addPixmap(zaro::tk::qt::pngPixmap(QStringLiteral(":/icons/icocalcpeque.png")));
     QApplication::setWindowIcon(icon);
 
     zaro::tk::qt::QtToolkit toolkit;
@@ -77,9 +84,20 @@ int run(int& argc, char** argv) {
                 const auto calculadora = zaro::app::start();
                 auto* window = dynamic_cast<zaro::tk::qt::QtDialog*>(&calculadora->window());
                 if (window && calculadora->isOpen()) {
-                    if (!instance.listen(
-                            [window](const QStringList&) { zaro::tk::qt::bringToFront(window->widget()); }))
+                    // A target on this command line: placed at the first paint.
+                    calculadora->takeCommandLine(arguments);
+                    std::unique_ptr<QSocketNotifier> handOvers;
+                    if (instance.listen()) {
+                        handOvers = std::make_unique<QSocketNotifier>(instance.socket(), QSocketNotifier::Read);
+                        QObject::connect(handOvers.get(), &QSocketNotifier::activated, [&] {
+                            (void)instance.serve([&](const zaro::app::SingleInstance::Arguments& given) {
+                                calculadora->takeCommandLine(given);
+                                zaro::tk::qt::bringToFront(window->widget());
+                            });
+                        });
+                    } else {
                         std::fprintf(stderr, "calculadora: a second start on this folder cannot reach this window\n");
+                    }
                     // Closing the window, by any way, ends the program.
                     QObject::connect(window->widget(), &QDialog::finished, &application, &QApplication::quit);
                     status = QApplication::exec();

@@ -1,6 +1,8 @@
 // The calculator window on real Qt widgets (offscreen): a key press up to
-// the end of the repaint it causes, with a tape of 1,000 rows; one paint of
-// the nine-row tape grid into an image; and "Salir" to the window closed.
+// the end of the repaint it causes, with a tape of 1,000 rows; "Corregir
+// importe…" on the first row of a 1,000-row calculation up to the end of the
+// window's repaint; one paint of the nine-row tape grid into an image; and
+// "Salir" to the window closed.
 //   QT_QPA_PLATFORM=offscreen build/release/bench/window/window_bench
 #include <cstdlib>
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/qt/qt_controls.h"
 #include "toolkit/qt/qt_custom_control.h"
@@ -65,6 +68,7 @@ public:
         return dynamic_cast<zaro::calc::OGridCalculadora&>(*tape().frame()->surface()->handler());
     }
     std::int64_t tapeRows() { return calculadora_->calcu().cinta().recCount(); }
+    zaro::calc::Calcu& calcu() { return calculadora_->calcu(); }
     bool isOpen() const { return calculadora_->isOpen(); }
     QWidget* button(int id) {
         return dynamic_cast<zaro::tk::qt::QtButton&>(*calculadora_->window().control(id)).widget();
@@ -94,6 +98,30 @@ void BM_KeyPressToRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyPressToRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
     ->Iterations(200);
+
+// The first row of an open 1,000-row calculation gets a new amount: the
+// whole calculation is worked again, its rows and the result line rewritten,
+// and the window repainted on its real widgets before the iteration ends.
+void BM_CorrectFirstRowToRepaint(benchmark::State& state) {
+    Calculator calculator(1000);
+    // The calculation's first row: the tape file above begins with a blank row.
+    const std::vector<zaro::calc::TapeRow> rows = calculator.calcu().filasCinta();
+    std::int64_t first = zaro::calc::Calcu::kLeadRows + 1;
+    while (static_cast<std::size_t>(first - zaro::calc::Calcu::kLeadRows - 1) < rows.size() &&
+           rows[static_cast<std::size_t>(first - zaro::calc::Calcu::kLeadRows - 1)].operacion.find_first_not_of(" ") ==
+               std::string::npos)
+        ++first;
+    int turn = 0;
+    for (auto _ : state) {
+        const std::string amount = turn++ % 2 ? "2" : "3";  // a real change every time
+        if (calculator.calcu().corrigeImporte(first, amount) != zaro::calc::Calcu::Correccion::Hecha) std::abort();
+        QApplication::processEvents();  // the calls the correction queued
+        calculator.window()->repaint();
+    }
+    state.counters["tape_rows"] = static_cast<double>(calculator.tapeRows());
+}
+BENCHMARK(BM_CorrectFirstRowToRepaint)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->Iterations(20);
 
 // One EXPOSE of the nine-row tape grid, painted by the Qt canvas into an image.
 void BM_TapeGridExpose(benchmark::State& state) {

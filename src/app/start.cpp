@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "app/command_target.h"
 #include "app/folders.h"
 #include "toolkit/toolkit.h"
 #include "dbf/db_server.h"
@@ -44,6 +46,11 @@ void makeSharedFolder(const std::filesystem::path& folder) {
 
 Calculadora::Calculadora(std::unique_ptr<calc::Calcu> calcu, std::unique_ptr<tk::Dialog> window)
     : window_(std::move(window)), calcu_(std::move(calcu)) {}
+
+void Calculadora::takeCommandLine(const std::vector<std::string>& arguments) {
+    if (const std::optional<CommandTarget> target = targetFrom(arguments))
+        calcu_->destinoExterno(target->rect, target->text);
+}
 
 Calculadora::~Calculadora() {
     if (window_ && window_->isOpen()) window_->end(tk::IDCANCEL);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "toolkit/dialog.h"
 #include "calc/calcu.h"
@@ -20,6 +22,10 @@ public:
     Calculadora& operator=(const Calculadora&) = delete;
 
     calc::Calcu& calcu() { return *calcu_; }
+    // A command line given to the open calculator: its own at start, or a
+    // later start's handed over. A target it names (command_target.h) is
+    // where the window goes and what the entry line takes.
+    void takeCommandLine(const std::vector<std::string>& arguments);
     tk::Dialog& window() { return *window_; }
     bool isOpen() const { return window_->isOpen(); }
 

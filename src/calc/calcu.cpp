@@ -188,20 +188,37 @@ tk::RECT Calcu::besideTarget(const tk::RECT& target, const tk::RECT& window, int
     return tk::RECT{x, y, x + width, y + height};
 }
 
+void Calcu::colocaJunto(const tk::RECT& target) {
+    // Screen facts through VIDEO; before the store exists, the toolkit's.
+    const layout::DatosVideo* video = layout::video();
+    const int screenWidth = video ? video->metrics().maxX : tk::toolkit().systemMetric(tk::SM_CXSCREEN);
+    const int screenHeight = video ? video->metrics().maxY : tk::toolkit().systemMetric(tk::SM_CYSCREEN);
+    if (dialog_ && screenHeight > 760) dialog_->moveWindow(besideTarget(target, dialog_->windowRect(), screenWidth));
+}
+
+void Calcu::destinoExterno(const tk::RECT& targetOnScreen, std::optional<std::string> text) {
+    destinoExterno_ = targetOnScreen;
+    textoDestinoExterno_ = std::move(text);
+    if (!siPrimeraVez_) tomaDestinoExterno();
+}
+
+void Calcu::tomaDestinoExterno() {
+    if (!destinoExterno_) return;
+    colocaJunto(*destinoExterno_);
+    if (textoDestinoExterno_) setEntryText(*textoDestinoExterno_);
+    destinoExterno_.reset();
+    textoDestinoExterno_.reset();
+}
+
 void Calcu::expose() {
     if (!siPrimeraVez_) return;
     if (controlDestino_) {
-        // Screen facts through VIDEO; before the store exists, the toolkit's.
-        const layout::DatosVideo* video = layout::video();
-        const int screenWidth = video ? video->metrics().maxX : tk::toolkit().systemMetric(tk::SM_CXSCREEN);
-        const int screenHeight = video ? video->metrics().maxY : tk::toolkit().systemMetric(tk::SM_CYSCREEN);
         // Without a rectangle from the caller, the target's own place on the screen.
-        const tk::RECT target = destinoEnPantalla_.width() > 0 || destinoEnPantalla_.height() > 0
-                                    ? destinoEnPantalla_
-                                    : controlDestino_->screenRect();
-        if (dialog_ && screenHeight > 760)
-            dialog_->moveWindow(besideTarget(target, dialog_->windowRect(), screenWidth));
+        colocaJunto(destinoEnPantalla_.width() > 0 || destinoEnPantalla_.height() > 0 ? destinoEnPantalla_
+                                                                                        : controlDestino_->screenRect());
         setEntryText(controlDestino_->text());
+    } else {
+        tomaDestinoExterno();
     }
     siPrimeraVez_ = false;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,12 @@ public:
         controlDestino_ = target;
         destinoEnPantalla_ = targetOnScreen;
     }
+    // A target known only by its place on the screen (screen pixels) and,
+    // when given, its text: a field of another program, named on a command
+    // line. The window goes beside it and the entry line takes the text, at
+    // the first paint or, when the window has been painted already, at once.
+    // "Grabar" still copies to the clipboard: there is no control to write to.
+    void destinoExterno(const tk::RECT& targetOnScreen, std::optional<std::string> text);
     // The window's first paint: beside its target on a screen taller than
     // 760 pixels, and with the target's text in the entry line.
     void expose();
@@ -170,6 +177,8 @@ private:
     void cerrar();
     void restoreFrom(const TapeRow& lastRow);
     void grabaOAvisa();
+    void colocaJunto(const tk::RECT& target);
+    void tomaDestinoExterno();
 
     std::filesystem::path carpetaComun_;
     TapeViewFactory makeTapeView_;
@@ -191,6 +200,8 @@ private:
     bool replaying_ = false;  // a correction works a calculation again: no repainting
     tk::Control* controlDestino_ = nullptr;
     tk::RECT destinoEnPantalla_;
+    std::optional<tk::RECT> destinoExterno_;
+    std::optional<std::string> textoDestinoExterno_;
 };
 
 }  // namespace zaro::calc

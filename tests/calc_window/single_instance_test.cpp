@@ -1,63 +1,118 @@
-// One calculator per shared folder: the lock, the hand-over to the first
-// process, and real second starts of the program.
-#include <QLocalSocket>
+// One calculator per shared folder on real widgets: a hand-over that brings
+// the first window to the front beside the target it names, and real
+// second starts of the command `calculadora`.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QProcess>
+#include <QSocketNotifier>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
-#include "toolkit/qt/qt_single_instance.h"
+#include "app/single_instance.h"
 #include "window_fixture.h"
 
 namespace zaro::window::testing {
 namespace {
 
-using tk::qt::SingleInstance;
+using app::SingleInstance;
 
-TEST_F(CalculatorWindow, SecondClaimHandsOverAndTheFirstWindowComesToTheFront) {
+// A screen tall enough for the window to go beside its target.
+class TallScreen : public tk::qt::QtToolkit {
+public:
+    int systemMetric(int index) const override {
+        if (index == tk::SM_CXSCREEN) return 1024;
+        if (index == tk::SM_CYSCREEN) return 768;
+        return QtToolkit::systemMetric(index);
+    }
+};
+
+// True when a first process listens on `folder`'s socket; only connects.
+bool listening(const std::filesystem::path& folder) {
+    const std::string name = SingleInstance::socketNameFor(folder);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&addr),
+                  static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+    ::close(fd);
+    return connected;
+}
+
+TEST_F(CalculatorWindow, HandOverBringsTheWindowToTheFrontBesideTheNamedTarget) {
+    toolkit_ = std::make_unique<TallScreen>();
+    tk::setToolkit(toolkit_.get());
     start();
+    QWidget* window = dialog().widget();
+    const tk::RECT before = dialog().windowRect();
+
+    // Served as the program serves it: on the socket's notifier.
     SingleInstance first(comun());
     ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
-    QStringList received;
-    QWidget* window = dialog().widget();
-    ASSERT_TRUE(first.listen([&](const QStringList& arguments) {
-        received = arguments;
-        tk::qt::bringToFront(window);
-    }));
+    ASSERT_TRUE(first.listen());
+    QSocketNotifier notifier(first.socket(), QSocketNotifier::Read);
+    SingleInstance::Arguments received;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        (void)first.serve([&](const SingleInstance::Arguments& given) {
+            received = given;
+            calculadora_->takeCommandLine(given);
+            tk::qt::bringToFront(window);
+        });
+    });
     window->showMinimized();
     QApplication::processEvents();
     ASSERT_TRUE(window->isMinimized());
 
+    const SingleInstance::Arguments arguments{"calculadora", "--destino=300,700,120,20",
+                                              "--texto=1.234,5 a\xC3\xB1o"};
     SingleInstance second(comun() / "." / "");  // the same folder, spelt otherwise
     ASSERT_EQ(second.claim(), SingleInstance::Claim::Running);
     std::atomic<bool> delivered{false}, done{false};
     std::thread hand([&] {
-        delivered = second.handOver({"calculadora", "--campo", "año"});
+        delivered = second.handOver(arguments);
         done = true;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
     hand.join();
     EXPECT_TRUE(delivered.load());
-    EXPECT_EQ(received, (QStringList{"calculadora", "--campo", QString::fromUtf8("año")}));
+    EXPECT_EQ(received, arguments);
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
+    // Above the field (700 is more than the window's height), at its left.
+    const tk::RECT placed = dialog().windowRect();
+    EXPECT_EQ(placed.left, 300);
+    EXPECT_EQ(placed.top, 700 - before.height());
+    EXPECT_EQ(placed.width(), before.width());
+    EXPECT_EQ(placed.height(), before.height());
+    EXPECT_EQ(text(id::kEntrada), "1.234,5 a\xF1o");
+
+    // A later start without a target leaves the window where it is.
+    std::thread again([&] { delivered = second.handOver({"calculadora"}); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 5000));
+    again.join();
+    EXPECT_TRUE(delivered.load());
+    EXPECT_EQ(dialog().windowRect(), placed);
 }
 
-TEST_F(CalculatorWindow, LockOfADeadProcessOrWithGarbageDoesNotBlock) {
-    std::filesystem::create_directories(comun());
-    writeFile(comun() / SingleInstance::kLockFileName, "\x01\xFFgarbage 99999999\n");
-    {
-        SingleInstance a(comun());
-        EXPECT_EQ(a.claim(), SingleInstance::Claim::First);
-        SingleInstance b(comun());
-        EXPECT_EQ(b.claim(), SingleInstance::Claim::Running);
-        EXPECT_FALSE(b.handOver({"calculadora"}, 200)) << "a holder that does not listen never answers";
-    }
-    SingleInstance c(comun());
-    EXPECT_EQ(c.claim(), SingleInstance::Claim::First) << "the lock went with its holder";
+TEST_F(CalculatorWindow, TargetOnTheFirstCommandLineIsTakenAtTheFirstPaint) {
+    toolkit_ = std::make_unique<TallScreen>();
+    tk::setToolkit(toolkit_.get());
+    calculadora_ = app::start();  // shown, not painted yet
+    calculadora_->takeCommandLine({"calculadora", "--texto=42", "--destino=980,100,40,20"});
+    const tk::RECT size = dialog().windowRect();
+    QWidget* w = dialog().widget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(id::kEntrada) == "42"; }, 2000));
+    // No room above the field: below it, kept inside the screen's width.
+    EXPECT_EQ(dialog().windowRect(), (tk::RECT{1024 - size.width(), 120, 1024, 120 + size.height()}));
 }
 
-// Real processes: a first calculator, then a second start on the same folder.
-TEST_F(CalculatorWindow, SecondProgramLeavesWithStatusZeroAndCalcuDatWhole) {
+// Real processes: a first calculator, then the command again on the same folder.
+TEST_F(CalculatorWindow, SecondCommandLeavesWithStatusZeroAndCalcuDatWhole) {
     const std::string tape = "-1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n+\xB7" "12\xB7" "12";
     std::filesystem::create_directories(comun());
     writeFile(comun() / "Calcu.dat", tape);
@@ -71,26 +126,21 @@ TEST_F(CalculatorWindow, SecondProgramLeavesWithStatusZeroAndCalcuDatWhole) {
     ASSERT_TRUE(first.waitForStarted(5000));
     // Started once its socket answers. The wait only connects: a probe that
     // took the lock itself could meet the starting program's own claim.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(SingleInstance::serverNameFor(comun()));
-            return probe.waitForConnected(100);
-        },
-        10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listening(comun()); }, 10000));
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(first.workingDirectory());
-    second.start(program, {});
+    second.start(program, {"--destino=10,10,50,20"});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(first.state(), QProcess::Running) << "the first window stays";
     EXPECT_EQ(readFile(comun() / "Calcu.dat"), tape);
 
-    first.kill();  // dies holding the lock
+    first.kill();  // dies holding the lock and the socket
     ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_FALSE(listening(comun()));
     SingleInstance next(comun());
     EXPECT_EQ(next.claim(), SingleInstance::Claim::First);
 }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <limits>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 #include "toolkit/child_controls.h"
 #include "toolkit/qt/qt_canvas.h"
@@ -23,13 +25,6 @@ namespace {
 bool isDialogKey(int vk) { return vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB; }
 
 bool shiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
-
-// The flat push button of BS_FLAT: a one-pixel frame, no bevel.
-constexpr const char* kFlatButtonStyle =
-    "QPushButton { border: 1px solid palette(shadow); background: palette(button); padding: 0px; }"
-    "QPushButton:pressed { background: palette(mid); }"
-    "QPushButton:focus { border: 1px dotted palette(shadow); }"
-    "QPushButton:disabled { color: palette(mid); }";
 
 // The edit's upper-case style and text check, on every change of its text.
 class EditValidator : public QValidator {
@@ -157,6 +152,9 @@ void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialog
         w->setAutoFillBackground(true);
     }
     w->setPalette(palette);
+}
+
+void applyTemplateState(QWidget* w, const ControlTemplate& t) {
     w->setVisible((t.style & WS_VISIBLE) != 0);
     w->setEnabled((t.style & WS_DISABLED) == 0);
 }
@@ -179,13 +177,46 @@ bool ButtonWidget::event(QEvent* e) {
     return QPushButton::event(e);
 }
 
+void ButtonWidget::paintEvent(QPaintEvent* e) {
+    if (!flatFrame_) return QPushButton::paintEvent(e);
+    // The palette's active colours in every state: a disabled button differs
+    // only by its caption.
+    const QPalette& colours = palette();
+    const auto colour = [&colours](QPalette::ColorRole role) { return colours.color(QPalette::Active, role); };
+    QPainter painter(this);
+    const QRect frame = rect();
+    painter.fillRect(frame, colour(isDown() ? QPalette::Mid : QPalette::Button));
+    if (hasFocus()) {
+        // Dots along the edges' lines, anti-aliased, as a dotted CSS border.
+        const qreal right = frame.width() - 1, bottom = frame.height() - 1;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour(QPalette::Shadow), 1, Qt::DotLine, Qt::FlatCap));
+        painter.drawLine(QLineF(0, bottom, right, bottom));
+        painter.drawLine(QLineF(right, 0, right, bottom));
+        painter.drawLine(QLineF(0, 0, 0, bottom));
+        painter.drawLine(QLineF(0, 0, right, 0));
+        painter.restore();
+    } else {
+        painter.setPen(colour(QPalette::Shadow));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+    // The caption as the style draws a push button's label; mid-coloured when disabled.
+    QPalette label = colours;
+    if (!isEnabled()) label.setColor(QPalette::ButtonText, colour(QPalette::Mid));
+    int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)) flags |= Qt::TextHideMnemonic;
+    style()->drawItemText(&painter, frame.adjusted(1, 1, -1, -1), flags, label, isEnabled(), text(),
+                          QPalette::ButtonText);
+}
+
 QtButton::QtButton(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, const QFont& dialogFont)
     : QtControl(t.id, new ButtonWidget(toQString(t.caption), parent, keys), nullptr, dialogFont) {
     focusTarget_ = widget_;
     auto* button = static_cast<ButtonWidget*>(widget_);
     button->setAutoDefault(false);
     button->setFocusPolicy(focusPolicyOf(t));
-    if (t.style & BS_FLAT) button->setStyleSheet(kFlatButtonStyle);
+    button->setFlatFrame((t.style & BS_FLAT) != 0);
     const int id = t.id;
     QObject::connect(button, &QPushButton::clicked, button, [&keys, id] { keys.command(id); });
 }

@@ -106,9 +106,19 @@ class ButtonWidget : public QPushButton {
 public:
     ButtonWidget(const QString& caption, QWidget* parent, DialogKeys& keys) : QPushButton(caption, parent), keys_(keys) {}
     bool event(QEvent* e) override;
+    // BS_FLAT: a one-pixel frame in the palette's shadow colour (dotted
+    // while focused) on the button colour (mid while pressed), no bevel.
+    // Painted here rather than by a style sheet, which would cost every
+    // button a style of its own at start-up.
+    void setFlatFrame(bool flat) { flatFrame_ = flat; }
+    bool flatFrame() const { return flatFrame_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     DialogKeys& keys_;
+    bool flatFrame_ = false;
 };
 
 class QtButton : public QtControl<Control> {
@@ -230,5 +240,9 @@ private:
 
 // Colours and font of a template control.
 void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi);
+// Shown or hidden, enabled or disabled, as the template says. After the
+// control has its place: a control shown before it is placed is first sized
+// to its own liking, for nothing.
+void applyTemplateState(QWidget* w, const ControlTemplate& t);
 
 }  // namespace zaro::tk::qt

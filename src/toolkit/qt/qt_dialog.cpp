@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QKeyEvent>
 
@@ -69,6 +71,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, 
         // A combo box's template height includes its drop-down list.
         if (t.kind == ControlKind::ComboBox) r.bottom = r.top + std::min(r.height(), widget->sizeHint().height());
         c->setRect(r);
+        applyTemplateState(widget, t);
         controls_[t.id] = std::move(c);
     }
 }
@@ -139,7 +142,7 @@ void QtDialog::addIcon(std::string_view name) {
     // From the icon folder when there is one, else from the program's own
     // resources (":/icons/").
     const QString folder = iconFolder_.empty() ? QStringLiteral(":/icons") : QString::fromStdString(iconFolder_);
-    const QPixmap image(QDir(folder).filePath(toQString(name).toLower() + ".png"));
+    const QPixmap image = pngPixmap(QDir(folder).filePath(toQString(name).toLower() + ".png"));
     if (image.isNull()) return;
     // The window's own icon (not the application's) gains this size.
     QIcon icon = widget_->testAttribute(Qt::WA_SetWindowIcon) ? widget_->windowIcon() : QIcon();
@@ -187,6 +190,21 @@ void QtDialog::dialogKey(int vk, bool shift) {
     case VK_TAB: widget_->focusNext(!shift); break;
     default: break;
     }
+}
+
+QPixmap pngPixmap(const QString& path) {
+    if (!QFile::exists(path)) return QPixmap();
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+void bringToFront(QWidget* window) {
+    if (!window) return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace zaro::tk::qt

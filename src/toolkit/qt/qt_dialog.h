@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <map>
 #include <memory>
 
@@ -71,5 +72,13 @@ private:
     int result_ = 0;
     bool ended_ = false;
 };
+
+// The PNG image at `path` (null when it cannot be read). Read by its
+// format alone: a reader left to guess loads every image plugin to ask them.
+QPixmap pngPixmap(const QString& path);
+
+// Shown, no longer minimised, raised and active: a window that a later
+// start of its program asks for.
+void bringToFront(QWidget* window);
 
 }  // namespace zaro::tk::qt

@@ -1,0 +1,80 @@
+// One calculator per shared folder, in plain POSIX so that a second start
+// can hand its command line over before any windowing library is loaded.
+//
+// The first process takes a lock on "Calcu.lck" in the folder and listens on
+// a local socket named after the folder; a later one finds the lock taken,
+// connects, sends its arguments and waits for the answer before it leaves.
+// The lock is an open-file-description lock and the socket lives in the
+// abstract namespace, so both go with the process that held them: a process
+// that died leaves nothing behind, whatever the lock file holds.
+//
+// A hand-over on the socket, both ways bytes:
+//   request: the payload's length in decimal, "\n", then the payload, each
+//            argument followed by a zero byte (arguments may hold any other
+//            byte, new lines included);
+//   answer:  "ok\n" once the first process has acted on it.
+// Only a process of the same user is served (the peer's credentials).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zaro::app {
+
+class SingleInstance {
+public:
+    static constexpr const char* kLockFileName = "Calcu.lck";
+    static constexpr int kAnswerTimeoutMs = 3000;  // a first process that is slower is taken as hung
+    static constexpr int kRequestTimeoutMs = 1000;  // a second one that sends nothing in this time is dropped
+    static constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+
+    enum class Claim {
+        First,      // this process holds the lock
+        Running,    // another process holds it
+        Unguarded,  // the lock file could not be made: nothing to guard with
+    };
+
+    using Arguments = std::vector<std::string>;
+
+    explicit SingleInstance(std::filesystem::path folder);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    [[nodiscard]] Claim claim();
+    // Gives up a lock taken by claim() (and the socket, if listening).
+    void release();
+    // Running: gives `arguments` to the first process; true once it answered.
+    // The first process may still be starting, so a refused connection is
+    // tried again until the time is up.
+    [[nodiscard]] bool handOver(const Arguments& arguments, int timeoutMs = kAnswerTimeoutMs) const;
+
+    // First: opens the socket; false when it could not be opened.
+    [[nodiscard]] bool listen();
+    // The listening socket (-1 before listen): readable when a hand-over waits.
+    int socket() const { return listenFd_; }
+    // Serves every hand-over waiting on the socket: `arrived` runs for each,
+    // before its answer goes back. Returns how many were served.
+    int serve(const std::function<void(const Arguments&)>& arrived);
+
+    // The socket's name for a folder (abstract namespace, without the
+    // leading zero byte): the same for every spelling of the folder.
+    static std::string socketNameFor(const std::filesystem::path& folder);
+
+    // The request's bytes for `arguments`, and the arguments of a complete
+    // payload (nullopt for one that does not end with a zero byte).
+    static std::string encodeRequest(const Arguments& arguments);
+    static std::optional<Arguments> decodePayload(std::string_view payload);
+
+private:
+    std::filesystem::path folder_;
+    int lockFd_ = -1;
+    int listenFd_ = -1;
+};
+
+}  // namespace zaro::app
