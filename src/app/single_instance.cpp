@@ -125,15 +125,15 @@ std::optional<Header> headerOf(const std::string& bytes) {
     return Header{newline + 1, length};
 }
 
-bool sameUser(int fd) {
+bool peerIs(int fd, uid_t user) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == user;
 }
 
 // One connection: its request, the arrival, the answer.
-bool serveConnection(int fd, const std::function<void(const SingleInstance::Arguments&)>& arrived) {
-    if (!sameUser(fd)) return false;
+bool serveConnection(int fd, uid_t user, const std::function<void(const SingleInstance::Arguments&)>& arrived) {
+    if (!peerIs(fd, user)) return false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(SingleInstance::kRequestTimeoutMs);
     std::string bytes;
     bool malformed = false;
@@ -158,7 +158,7 @@ bool serveConnection(int fd, const std::function<void(const SingleInstance::Argu
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::filesystem::path folder) : folder_(std::move(folder)) {}
+SingleInstance::SingleInstance(std::filesystem::path folder, uid_t user) : folder_(std::move(folder)), user_(user) {}
 
 SingleInstance::~SingleInstance() { release(); }
 
@@ -232,6 +232,12 @@ bool SingleInstance::handOver(const Arguments& arguments, int timeoutMs) const {
         if (fd < 0) return false;
         // A local connect does not wait: it is made or refused at once.
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.addr), address.length) == 0) {
+            // The socket's name is public: a process of another user may have
+            // taken it. The command line goes only to one of ours.
+            if (!peerIs(fd, user_)) {
+                ::close(fd);
+                return false;
+            }
             std::string answer;
             const bool answered =
                 sendAll(fd, request, deadline) &&
@@ -269,7 +275,7 @@ int SingleInstance::serve(const std::function<void(const Arguments&)>& arrived) 
             if (errno == EINTR || errno == ECONNABORTED) continue;  // one that went away: the next
             break;                                                  // nothing more waiting
         }
-        if (serveConnection(fd, arrived)) ++served;
+        if (serveConnection(fd, user_, arrived)) ++served;
         ::close(fd);
     }
     return served;

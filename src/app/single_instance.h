@@ -13,8 +13,12 @@
 //            argument followed by a zero byte (arguments may hold any other
 //            byte, new lines included);
 //   answer:  "ok\n" once the first process has acted on it.
-// Only a process of the same user is served (the peer's credentials).
+// Each side deals only with a process of its user (the peer's credentials):
+// the first serves no other user, the second sends to no other user.
 #pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -41,7 +45,8 @@ public:
 
     using Arguments = std::vector<std::string>;
 
-    explicit SingleInstance(std::filesystem::path folder);
+    // `user`: the user whose processes this one serves or hands over to.
+    explicit SingleInstance(std::filesystem::path folder, uid_t user = ::getuid());
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -75,6 +80,7 @@ private:
     std::filesystem::path folder_;
     int lockFd_ = -1;
     int listenFd_ = -1;
+    uid_t user_;
 };
 
 }  // namespace zaro::app

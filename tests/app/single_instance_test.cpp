@@ -70,6 +70,37 @@ TEST(SingleInstance, SecondStartHandsItsArgumentsToTheFirst) {
     EXPECT_EQ(seen, (std::vector<SingleInstance::Arguments>{arguments, {"calculadora"}}));
 }
 
+TEST(SingleInstance, NeitherSideDealsWithAProcessOfAnotherUser) {
+    testsupport::TempFolder folder;
+    const uid_t someoneElse = ::getuid() + 1;
+    std::atomic<bool> done{false};
+    std::vector<SingleInstance::Arguments> seen;
+    {
+        // The socket is held by a process that is not of the second's user.
+        SingleInstance first(folder.path());
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+        ASSERT_TRUE(first.listen());
+        std::thread server([&] { serveUntil(first, done, seen); });
+        SingleInstance second(folder.path(), someoneElse);
+        EXPECT_EQ(second.claim(), SingleInstance::Claim::Running);
+        EXPECT_FALSE(second.handOver({"calculadora", "--texto=secreto"}, 300));
+        done = true;
+        server.join();
+        EXPECT_TRUE(seen.empty()) << "nothing was sent to it";
+    }
+    // The first serves only its own user's processes.
+    SingleInstance first(folder.path(), someoneElse);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    ASSERT_TRUE(first.listen());
+    done = false;
+    std::thread server([&] { serveUntil(first, done, seen); });
+    SingleInstance second(folder.path());
+    EXPECT_FALSE(second.handOver({"calculadora"}, 300));
+    done = true;
+    server.join();
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST(SingleInstance, LockOfADeadProcessOrWithGarbageDoesNotBlock) {
     testsupport::TempFolder folder;
     std::filesystem::create_directories(folder.path());
