@@ -202,6 +202,20 @@ inline bool apply(Scaled& a, const Scaled& b) {
     return true;
 }
 
+// The same for an operator known only at run time; false for one that is
+// not arithmetic.
+inline bool applyOp(Op op, Scaled& a, const Scaled& b) {
+    switch (op) {
+        case Op::Add: return apply<Op::Add>(a, b);
+        case Op::Subtract: return apply<Op::Subtract>(a, b);
+        case Op::Multiply: return apply<Op::Multiply>(a, b);
+        case Op::Divide: return apply<Op::Divide>(a, b);
+        case Op::Modulo: return apply<Op::Modulo>(a, b);
+        case Op::Power: return apply<Op::Power>(a, b);
+        default: return false;
+    }
+}
+
 // Unary minus; false only when the result is not finite.
 inline bool negate(Scaled& a) {
     if (a.integer) {

@@ -36,21 +36,9 @@ bool textResult(Value& a, std::string s) {
     return true;
 }
 
-bool scaledArithmetic(Op op, Scaled& a, const Scaled& b) {
-    switch (op) {
-        case Op::Add: return arithmetic::apply<Op::Add>(a, b);
-        case Op::Subtract: return arithmetic::apply<Op::Subtract>(a, b);
-        case Op::Multiply: return arithmetic::apply<Op::Multiply>(a, b);
-        case Op::Divide: return arithmetic::apply<Op::Divide>(a, b);
-        case Op::Modulo: return arithmetic::apply<Op::Modulo>(a, b);
-        case Op::Power: return arithmetic::apply<Op::Power>(a, b);
-        default: return false;
-    }
-}
-
 bool valueArithmetic(Op op, Value& a, const Value& b) {
     Scaled x, y;
-    if (!toScaled(a, x) || !toScaled(b, y) || !scaledArithmetic(op, x, y)) return false;
+    if (!toScaled(a, x) || !toScaled(b, y) || !arithmetic::applyOp(op, x, y)) return false;
     a = toValue(x);
     return true;
 }
@@ -85,7 +73,7 @@ bool setNumber(Number& a, double x, int decimals) {
 
 bool numberArithmetic(Op op, Number& a, const Number& b) {
     Scaled x = toScaled(a);
-    if (!scaledArithmetic(op, x, toScaled(b))) return false;
+    if (!arithmetic::applyOp(op, x, toScaled(b))) return false;
     a = toNumber(x);
     return true;
 }

@@ -26,17 +26,6 @@ Step binaryStep(Op op, Step operand) {
     return static_cast<Step>(base + static_cast<int>(op) - static_cast<int>(Op::Add));
 }
 
-bool fold(Op op, Scaled& a, const Scaled& b) {
-    switch (op) {
-        case Op::Add: return arithmetic::apply<Op::Add>(a, b);
-        case Op::Subtract: return arithmetic::apply<Op::Subtract>(a, b);
-        case Op::Multiply: return arithmetic::apply<Op::Multiply>(a, b);
-        case Op::Divide: return arithmetic::apply<Op::Divide>(a, b);
-        case Op::Modulo: return arithmetic::apply<Op::Modulo>(a, b);
-        default: return arithmetic::apply<Op::Power>(a, b);
-    }
-}
-
 // When the last step (one with a constant) has a bound name pushed just
 // before it as its left-hand side, merges that push into it.
 void mergeLeftSlot(std::vector<NumericStep>& steps) {
@@ -57,7 +46,7 @@ void addBinary(std::vector<NumericStep>& steps, Op op) {
     if (right.step == Step::PushConstant && steps.size() >= 2) {
         NumericStep& left = steps[steps.size() - 2];
         Scaled folded = left.constant;
-        if (left.step == Step::PushConstant && fold(op, folded, right.constant)) {
+        if (left.step == Step::PushConstant && arithmetic::applyOp(op, folded, right.constant)) {
             left.constant = folded;
             steps.pop_back();
             return;
