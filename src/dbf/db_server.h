@@ -235,7 +235,14 @@ private:
     // False with *why; *overLimit when the key is too long for a page.
     bool prepareOrder(Order& order, std::string* why, bool* overLimit = nullptr);
     bool recordKey(Order& order, std::string_view record, std::string& key, bool& included);
-    bool updateKeys(const std::string& before, int fieldChanged);
+    // Changes the keys of the orders the change touches (fieldChanged: a
+    // field's index, kDeletionMark or kEveryField) from those of `before`
+    // (none when null) to those of the current record.
+    bool updateKeys(const std::string* before, int fieldChanged);
+    // False, reported, when a key of the current record cannot be computed.
+    bool keysComputable(int fieldChanged);
+    // Brings the orders in step with the current record's pending change.
+    bool storeKeys();
     bool buildOrder(Order& order);
     // The current record's place in the current order; exact false when the
     // record has no key there (then the place of the next key).
