@@ -141,20 +141,42 @@ FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxN
     out.records.clear();
     out.children.clear();
     if (out.leaf) {
-        std::vector<CdxLeafEntry> entries;
-        FormatResult r = decodeLeafPage(page, keyLength, fill, entries);
-        if (!r.ok()) return r;
-        out.keys.reserve(entries.size() * L);
-        out.records.reserve(entries.size());
-        for (const CdxLeafEntry& e : entries) {
-            out.keys.append(e.key);
-            out.records.push_back(e.record);
+        // As decodeLeafPage, but each key straight into its place: no string per key.
+        const int n = le16(page + 2);
+        if (n > 0) {
+            const int k = page[23], rb = page[20], db = page[21], tb = page[22];
+            if (k < 1 || k > 8 || rb > 32 || db > 16 || tb > 16 || rb + db + tb > 8 * k || kLeafHeader + n * k > 512)
+                return FormatResult::damaged("leaf page with impossible entry layout");
+            const std::uint64_t recMask = le32(page + 14), dupMask = page[18], trailMask = page[19];
+            const int entriesEnd = kLeafHeader + n * k;
+            int pos = 512;
+            out.keys.resize(static_cast<std::size_t>(n) * L);
+            out.records.resize(static_cast<std::size_t>(n));
+            char* keys = out.keys.data();
+            for (int i = 0; i < n; ++i) {
+                std::uint64_t v = 0;
+                for (int b = k - 1; b >= 0; --b) v = (v << 8) | page[kLeafHeader + i * k + b];
+                const int dup = static_cast<int>((v >> rb) & dupMask);
+                const int trail = static_cast<int>((v >> (rb + db)) & trailMask);
+                if ((i == 0 && dup != 0) || dup + trail > keyLength)
+                    return FormatResult::damaged("leaf entry with impossible counts");
+                const int stored = keyLength - dup - trail;
+                if (pos - stored < entriesEnd) return FormatResult::damaged("leaf keys overlap their entries");
+                pos -= stored;
+                char* key = keys + static_cast<std::size_t>(i) * L;
+                if (dup > 0) std::memcpy(key, key - L, static_cast<std::size_t>(dup));
+                std::memcpy(key + dup, page + pos, static_cast<std::size_t>(stored));
+                std::memset(key + dup + stored, fill, static_cast<std::size_t>(trail));
+                out.records[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v & recMask);
+            }
         }
     } else {
         const int n = le16(page + 2);
         if (n < 1 || n > interiorCapacity(keyLength))
             return FormatResult::damaged("interior page with " + std::to_string(n) + " keys");
         out.keys.reserve(static_cast<std::size_t>(n) * L);
+        out.records.reserve(static_cast<std::size_t>(n));
+        out.children.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const std::uint8_t* e = page + kInteriorHeader + static_cast<std::size_t>(i) * (L + 8);
             out.keys.append(reinterpret_cast<const char*>(e), L);
