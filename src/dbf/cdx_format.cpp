@@ -195,6 +195,54 @@ FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxN
 
 int cdxInteriorCapacity(int keyLength) { return interiorCapacity(keyLength); }
 
+namespace {
+
+// Bytes of a leaf entry's record, duplicate and trailing counts, sized for
+// the page's highest record (as writeTree lays a bulk-loaded leaf out).
+int leafEntryBytes(const CdxNode& n, int& countBits) {
+    countBits = bitsFor(static_cast<std::uint64_t>(n.keyLength));
+    std::uint32_t maxRecord = 1;
+    for (std::uint32_t r : n.records) maxRecord = std::max(maxRecord, r);
+    const int recordBits = bitsFor(maxRecord);
+    int k = 1;
+    while (8 * k - 2 * countBits < recordBits) ++k;
+    return k;
+}
+
+// The bytes of the leaf's i-th key kept on the page, with its duplicate and trailing counts.
+int storedBytes(const CdxNode& n, std::size_t i, std::size_t& dup, std::size_t& trail) {
+    const auto L = static_cast<std::size_t>(n.keyLength);
+    std::string_view key = n.key(i);
+    trail = 0;
+    dup = 0;
+    while (trail < L && key[L - 1 - trail] == n.fill) ++trail;
+    if (i > 0) {
+        std::string_view previous = n.key(i - 1);
+        while (dup < L && key[dup] == previous[dup]) ++dup;
+    }
+    trail = std::min(trail, L - dup);
+    return static_cast<int>(L - dup - trail);
+}
+
+}  // namespace
+
+bool cdxNodeFits(const CdxNode& n) {
+    const int count = static_cast<int>(n.count());
+    if (!n.leaf) return count <= interiorCapacity(n.keyLength);
+    int countBits = 0;
+    const int k = leafEntryBytes(n, countBits);
+    // Every key whole still fits: no need to look at them.
+    if (kLeafHeader + count * (k + n.keyLength) <= static_cast<int>(kCdxPageSize)) return true;
+    int used = 0;
+    for (std::size_t i = 0; i < n.count(); ++i) {
+        std::size_t dup = 0, trail = 0;
+        const int stored = storedBytes(n, i, dup, trail);
+        if (kLeafHeader + static_cast<int>(i + 1) * k + used + stored > static_cast<int>(kCdxPageSize)) return false;
+        used += stored;
+    }
+    return true;
+}
+
 bool encodeNode(const CdxNode& n, std::uint8_t* p) {
     std::memset(p, 0, kCdxPageSize);
     const int count = static_cast<int>(n.count());
@@ -214,12 +262,8 @@ bool encodeNode(const CdxNode& n, std::uint8_t* p) {
         return true;
     }
     // The same layout as a bulk-loaded leaf (writeTree), sized for this page's highest record.
-    const int countBits = bitsFor(static_cast<std::uint64_t>(n.keyLength));
-    std::uint32_t maxRecord = 1;
-    for (std::uint32_t r : n.records) maxRecord = std::max(maxRecord, r);
-    const int recordBits = bitsFor(maxRecord);
-    int k = 1;
-    while (8 * k - 2 * countBits < recordBits) ++k;
+    int countBits = 0;
+    const int k = leafEntryBytes(n, countBits);
     const int rb = 8 * k - 2 * countBits;
     putLe32(p + 14, rb >= 32 ? 0xFFFFFFFFu : ((1u << rb) - 1));
     p[18] = p[19] = static_cast<std::uint8_t>((1u << countBits) - 1);
@@ -230,13 +274,7 @@ bool encodeNode(const CdxNode& n, std::uint8_t* p) {
     for (std::size_t i = 0; i < n.count(); ++i) {
         std::string_view key = n.key(i);
         std::size_t trail = 0, dup = 0;
-        while (trail < L && key[L - 1 - trail] == n.fill) ++trail;
-        if (i > 0) {
-            std::string_view previous = n.key(i - 1);
-            while (dup < L && key[dup] == previous[dup]) ++dup;
-        }
-        trail = std::min(trail, L - dup);
-        const int stored = static_cast<int>(L - dup - trail);
+        const int stored = storedBytes(n, i, dup, trail);
         if (kLeafHeader + static_cast<int>(i + 1) * k + used + stored > static_cast<int>(kCdxPageSize)) return false;
         std::uint64_t v = n.records[i] | (std::uint64_t{dup} << rb) | (std::uint64_t{trail} << (rb + countBits));
         for (int b = 0; b < k; ++b) p[kLeafHeader + static_cast<int>(i) * k + b] = static_cast<std::uint8_t>(v >> (8 * b));

@@ -215,6 +215,7 @@ CdxTag::Pos CdxTag::upperBound(std::string_view key) const {
 }
 
 CdxTag::Node CdxTag::leafAt(Pos p) const {
+    if (p.leaf == hotOffset_ && hot_ && hot_->leaf && p.index < hot_->count()) return hot_;
     Node node = load(p.leaf);
     if (!node) return nullptr;
     if (!node->leaf || p.index >= node->count()) {
@@ -222,6 +223,8 @@ CdxTag::Node CdxTag::leafAt(Pos p) const {
         return nullptr;
     }
     pin(node);
+    hotOffset_ = p.leaf;
+    hot_ = node;
     return node;
 }
 
@@ -353,6 +356,8 @@ CdxTag::Pos CdxTag::at(std::size_t rank) const {
 }
 
 void CdxTag::changed() const {
+    hotOffset_ = 0;
+    hot_.reset();
     haveDirectory_ = false;
     leaves_.clear();
     leafIndex_.clear();
@@ -386,8 +391,7 @@ bool CdxTag::pathTo(std::string_view key, std::uint32_t record, std::vector<Step
 
 bool CdxTag::place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool appending, std::vector<Part>& parts) {
     parts.clear();
-    std::uint8_t page[kCdxPageSize];
-    if (encodeNode(*node, page)) {
+    if (cdxNodeFits(*node)) {
         pages_.put(offset, node);
         parts.push_back({offset, std::move(node)});
         return true;
@@ -414,7 +418,7 @@ bool CdxTag::place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool app
         const std::size_t at = step % 2 == 0 ? preferred + step / 2 : preferred - (step + 1) / 2;
         if (at < 1 || at >= n) continue;
         auto a = half(0, at), b = half(at, n);
-        if (encodeNode(*a, page) && encodeNode(*b, page)) left = a, right = b;
+        if (cdxNodeFits(*a) && cdxNodeFits(*b)) left = a, right = b;
     }
     if (!right) return damage("an index entry that fits no page");
     FormatResult r;
