@@ -1,7 +1,8 @@
 // DbServer: the table-file engine's server over one dBASE table (.dbf) with
 // its memo file (.fpt or .dbt) and its compound index file (.cdx). It keeps a
 // record pointer and a current order, reads and writes fields of the current
-// record and keeps every order of the index file up to date on each change.
+// record and keeps every order of the index file up to date: a changed
+// record's keys go into the orders once, when the record is stored.
 // Failures are results (false, nil, 0) with the details in lastError(); a
 // result marked [[nodiscard]] is one whose failure loses data when ignored.
 //
