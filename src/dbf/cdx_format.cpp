@@ -141,20 +141,42 @@ FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxN
     out.records.clear();
     out.children.clear();
     if (out.leaf) {
-        std::vector<CdxLeafEntry> entries;
-        FormatResult r = decodeLeafPage(page, keyLength, fill, entries);
-        if (!r.ok()) return r;
-        out.keys.reserve(entries.size() * L);
-        out.records.reserve(entries.size());
-        for (const CdxLeafEntry& e : entries) {
-            out.keys.append(e.key);
-            out.records.push_back(e.record);
+        // As decodeLeafPage, but each key straight into its place: no string per key.
+        const int n = le16(page + 2);
+        if (n > 0) {
+            const int k = page[23], rb = page[20], db = page[21], tb = page[22];
+            if (k < 1 || k > 8 || rb > 32 || db > 16 || tb > 16 || rb + db + tb > 8 * k || kLeafHeader + n * k > 512)
+                return FormatResult::damaged("leaf page with impossible entry layout");
+            const std::uint64_t recMask = le32(page + 14), dupMask = page[18], trailMask = page[19];
+            const int entriesEnd = kLeafHeader + n * k;
+            int pos = 512;
+            out.keys.resize(static_cast<std::size_t>(n) * L);
+            out.records.resize(static_cast<std::size_t>(n));
+            char* keys = out.keys.data();
+            for (int i = 0; i < n; ++i) {
+                std::uint64_t v = 0;
+                for (int b = k - 1; b >= 0; --b) v = (v << 8) | page[kLeafHeader + i * k + b];
+                const int dup = static_cast<int>((v >> rb) & dupMask);
+                const int trail = static_cast<int>((v >> (rb + db)) & trailMask);
+                if ((i == 0 && dup != 0) || dup + trail > keyLength)
+                    return FormatResult::damaged("leaf entry with impossible counts");
+                const int stored = keyLength - dup - trail;
+                if (pos - stored < entriesEnd) return FormatResult::damaged("leaf keys overlap their entries");
+                pos -= stored;
+                char* key = keys + static_cast<std::size_t>(i) * L;
+                if (dup > 0) std::memcpy(key, key - L, static_cast<std::size_t>(dup));
+                std::memcpy(key + dup, page + pos, static_cast<std::size_t>(stored));
+                std::memset(key + dup + stored, fill, static_cast<std::size_t>(trail));
+                out.records[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v & recMask);
+            }
         }
     } else {
         const int n = le16(page + 2);
         if (n < 1 || n > interiorCapacity(keyLength))
             return FormatResult::damaged("interior page with " + std::to_string(n) + " keys");
         out.keys.reserve(static_cast<std::size_t>(n) * L);
+        out.records.reserve(static_cast<std::size_t>(n));
+        out.children.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const std::uint8_t* e = page + kInteriorHeader + static_cast<std::size_t>(i) * (L + 8);
             out.keys.append(reinterpret_cast<const char*>(e), L);
@@ -172,6 +194,54 @@ FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxN
 }
 
 int cdxInteriorCapacity(int keyLength) { return interiorCapacity(keyLength); }
+
+namespace {
+
+// Bytes of a leaf entry's record, duplicate and trailing counts, sized for
+// the page's highest record (as writeTree lays a bulk-loaded leaf out).
+int leafEntryBytes(const CdxNode& n, int& countBits) {
+    countBits = bitsFor(static_cast<std::uint64_t>(n.keyLength));
+    std::uint32_t maxRecord = 1;
+    for (std::uint32_t r : n.records) maxRecord = std::max(maxRecord, r);
+    const int recordBits = bitsFor(maxRecord);
+    int k = 1;
+    while (8 * k - 2 * countBits < recordBits) ++k;
+    return k;
+}
+
+// The bytes of the leaf's i-th key kept on the page, with its duplicate and trailing counts.
+int storedBytes(const CdxNode& n, std::size_t i, std::size_t& dup, std::size_t& trail) {
+    const auto L = static_cast<std::size_t>(n.keyLength);
+    std::string_view key = n.key(i);
+    trail = 0;
+    dup = 0;
+    while (trail < L && key[L - 1 - trail] == n.fill) ++trail;
+    if (i > 0) {
+        std::string_view previous = n.key(i - 1);
+        while (dup < L && key[dup] == previous[dup]) ++dup;
+    }
+    trail = std::min(trail, L - dup);
+    return static_cast<int>(L - dup - trail);
+}
+
+}  // namespace
+
+bool cdxNodeFits(const CdxNode& n) {
+    const int count = static_cast<int>(n.count());
+    if (!n.leaf) return count <= interiorCapacity(n.keyLength);
+    int countBits = 0;
+    const int k = leafEntryBytes(n, countBits);
+    // Every key whole still fits: no need to look at them.
+    if (kLeafHeader + count * (k + n.keyLength) <= static_cast<int>(kCdxPageSize)) return true;
+    int used = 0;
+    for (std::size_t i = 0; i < n.count(); ++i) {
+        std::size_t dup = 0, trail = 0;
+        const int stored = storedBytes(n, i, dup, trail);
+        if (kLeafHeader + static_cast<int>(i + 1) * k + used + stored > static_cast<int>(kCdxPageSize)) return false;
+        used += stored;
+    }
+    return true;
+}
 
 bool encodeNode(const CdxNode& n, std::uint8_t* p) {
     std::memset(p, 0, kCdxPageSize);
@@ -192,12 +262,8 @@ bool encodeNode(const CdxNode& n, std::uint8_t* p) {
         return true;
     }
     // The same layout as a bulk-loaded leaf (writeTree), sized for this page's highest record.
-    const int countBits = bitsFor(static_cast<std::uint64_t>(n.keyLength));
-    std::uint32_t maxRecord = 1;
-    for (std::uint32_t r : n.records) maxRecord = std::max(maxRecord, r);
-    const int recordBits = bitsFor(maxRecord);
-    int k = 1;
-    while (8 * k - 2 * countBits < recordBits) ++k;
+    int countBits = 0;
+    const int k = leafEntryBytes(n, countBits);
     const int rb = 8 * k - 2 * countBits;
     putLe32(p + 14, rb >= 32 ? 0xFFFFFFFFu : ((1u << rb) - 1));
     p[18] = p[19] = static_cast<std::uint8_t>((1u << countBits) - 1);
@@ -208,13 +274,7 @@ bool encodeNode(const CdxNode& n, std::uint8_t* p) {
     for (std::size_t i = 0; i < n.count(); ++i) {
         std::string_view key = n.key(i);
         std::size_t trail = 0, dup = 0;
-        while (trail < L && key[L - 1 - trail] == n.fill) ++trail;
-        if (i > 0) {
-            std::string_view previous = n.key(i - 1);
-            while (dup < L && key[dup] == previous[dup]) ++dup;
-        }
-        trail = std::min(trail, L - dup);
-        const int stored = static_cast<int>(L - dup - trail);
+        const int stored = storedBytes(n, i, dup, trail);
         if (kLeafHeader + static_cast<int>(i + 1) * k + used + stored > static_cast<int>(kCdxPageSize)) return false;
         std::uint64_t v = n.records[i] | (std::uint64_t{dup} << rb) | (std::uint64_t{trail} << (rb + countBits));
         for (int b = 0; b < k; ++b) p[kLeafHeader + static_cast<int>(i) * k + b] = static_cast<std::uint8_t>(v >> (8 * b));

@@ -100,6 +100,8 @@ FormatResult decodeNode(const std::uint8_t* page, int keyLength, char fill, CdxN
 // compressed keys, or more interior keys than cdxInteriorCapacity).
 bool encodeNode(const CdxNode& node, std::uint8_t* page);
 int cdxInteriorCapacity(int keyLength);
+// Whether encodeNode would take the node, without encoding it.
+bool cdxNodeFits(const CdxNode& node);
 inline constexpr std::uint32_t kCdxNoPage = 0xFFFFFFFFu;
 // A freed page: this type word, then at offset 4 the next free page (kCdxNoPage for none).
 inline constexpr std::uint16_t kCdxFreePageType = 0xFFFF;

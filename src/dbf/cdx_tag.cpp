@@ -215,6 +215,7 @@ CdxTag::Pos CdxTag::upperBound(std::string_view key) const {
 }
 
 CdxTag::Node CdxTag::leafAt(Pos p) const {
+    if (p.leaf == hotOffset_ && hot_ && hot_->leaf && p.index < hot_->count()) return hot_;
     Node node = load(p.leaf);
     if (!node) return nullptr;
     if (!node->leaf || p.index >= node->count()) {
@@ -222,6 +223,8 @@ CdxTag::Node CdxTag::leafAt(Pos p) const {
         return nullptr;
     }
     pin(node);
+    hotOffset_ = p.leaf;
+    hot_ = node;
     return node;
 }
 
@@ -353,6 +356,8 @@ CdxTag::Pos CdxTag::at(std::size_t rank) const {
 }
 
 void CdxTag::changed() const {
+    hotOffset_ = 0;
+    hot_.reset();
     haveDirectory_ = false;
     leaves_.clear();
     leafIndex_.clear();
@@ -386,8 +391,7 @@ bool CdxTag::pathTo(std::string_view key, std::uint32_t record, std::vector<Step
 
 bool CdxTag::place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool appending, std::vector<Part>& parts) {
     parts.clear();
-    std::uint8_t page[kCdxPageSize];
-    if (encodeNode(*node, page)) {
+    if (cdxNodeFits(*node)) {
         pages_.put(offset, node);
         parts.push_back({offset, std::move(node)});
         return true;
@@ -414,7 +418,7 @@ bool CdxTag::place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool app
         const std::size_t at = step % 2 == 0 ? preferred + step / 2 : preferred - (step + 1) / 2;
         if (at < 1 || at >= n) continue;
         auto a = half(0, at), b = half(at, n);
-        if (encodeNode(*a, page) && encodeNode(*b, page)) left = a, right = b;
+        if (cdxNodeFits(*a) && cdxNodeFits(*b)) left = a, right = b;
     }
     if (!right) return damage("an index entry that fits no page");
     FormatResult r;
@@ -526,12 +530,24 @@ bool CdxTag::insert(std::string_view key, std::uint32_t record) {
     std::vector<Step> path;
     if (!pathTo(key, record, path)) return false;
     const Step& at = path.back();
-    auto leaf = std::make_shared<CdxNode>(*at.node);
+    // The changed leaf built at its final size: one allocation each, no slack kept in the cache.
+    const CdxNode& old = *at.node;
+    auto leaf = std::make_shared<CdxNode>();
+    leaf->leaf = old.leaf;
+    leaf->root = old.root;
+    leaf->keyLength = old.keyLength;
+    leaf->fill = old.fill;
+    leaf->left = old.left;
+    leaf->right = old.right;
     const auto L = static_cast<std::size_t>(keyLength_);
-    std::string padded(key.substr(0, L));
-    padded.resize(L, fill_);
-    leaf->keys.insert(at.index * L, padded);
-    leaf->records.insert(leaf->records.begin() + static_cast<std::ptrdiff_t>(at.index), record);
+    const std::size_t k = std::min(key.size(), L);
+    leaf->keys.reserve(old.keys.size() + L);
+    leaf->keys.append(old.keys, 0, at.index * L).append(key.data(), k).append(L - k, fill_);
+    leaf->keys.append(old.keys, at.index * L);
+    leaf->records.reserve(old.count() + 1);
+    leaf->records.assign(old.records.begin(), old.records.begin() + static_cast<std::ptrdiff_t>(at.index));
+    leaf->records.push_back(record);
+    leaf->records.insert(leaf->records.end(), old.records.begin() + static_cast<std::ptrdiff_t>(at.index), old.records.end());
     const bool appending = isNoPage(leaf->right) && at.index + 1 == leaf->count();
     std::vector<Part> parts;
     if (!place(at.offset, leaf, appending, parts)) return false;

@@ -124,6 +124,10 @@ private:
     char fill_;
     mutable FormatResult damage_;
     mutable std::array<Node, 4> pinned_;
+    // The leaf last read, kept until this tag changes a page: a walk reads
+    // its key and record without a cache lookup each.
+    mutable std::uint32_t hotOffset_ = 0;
+    mutable Node hot_;
     mutable std::size_t nextPin_ = 0;
     // Leaf pages in walk order with the rank of their first entry.
     mutable bool haveDirectory_ = false;

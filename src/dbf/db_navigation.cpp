@@ -84,8 +84,8 @@ bool DbServer::landInOrder(OrderKeys::Pos p, int direction) {
     Table& t = *table_;
     const Order& o = *t.order();
     while (!o.keys.isEnd(p)) {
-        if (!keyRecordInTable(o.keys.record(p), "SKIP")) return false;
-        if (!loadRecord(o.keys.record(p))) return false;
+        const std::uint32_t record = o.keys.record(p);
+        if (!keyRecordInTable(record, "SKIP") || !loadRecord(record)) return false;
         t.curKey.assign(o.keys.key(p));
         t.keyValid = !t.eof;
         t.curPos = p;
@@ -156,7 +156,7 @@ bool DbServer::goEof() {
 }
 
 bool DbServer::goTop() {
-    if (!requireOpen("GOTOP")) return false;
+    if (!requireOpen("GOTOP") || !storeKeys()) return false;
     Table& t = *table_;
     const std::uint64_t mark = failures_;
     t.found = false;
@@ -171,7 +171,7 @@ bool DbServer::goTop() {
 }
 
 bool DbServer::goBottom() {
-    if (!requireOpen("GOBOTTOM")) return false;
+    if (!requireOpen("GOBOTTOM") || !storeKeys()) return false;
     Table& t = *table_;
     const std::uint64_t mark = failures_;
     t.found = false;
@@ -196,7 +196,7 @@ bool DbServer::goTo(std::int64_t n) {
 }
 
 bool DbServer::skip(std::int64_t count) {
-    if (!requireOpen("SKIP")) return false;
+    if (!requireOpen("SKIP") || !storeKeys()) return false;
     Table& t = *table_;
     t.found = false;
     if (count == 0) {
@@ -278,13 +278,18 @@ bool DbServer::seekKeyBytes(std::string_view key) {
 }
 
 bool DbServer::seekBytes(const std::string& k, bool softSeek, bool last) {
+    if (!storeKeys()) return false;
     Table& t = *table_;
     const Order& o = *t.order();
     t.bof = false;
-    const OrderKeys::Pos firstEqual = o.keys.lowerBound(k);
-    const OrderKeys::Pos pastEqual = o.keys.upperBound(k);
-    const bool hasBefore = !(pastEqual == o.keys.begin());
-    const OrderKeys::Pos lastEqual = hasBefore ? o.keys.prev(pastEqual) : o.keys.end();
+    // Each end of the equal keys is looked up only when the seek needs it.
+    const bool needFirst = !o.descending || last, needLast = o.descending || last;
+    const OrderKeys::Pos firstEqual = needFirst ? o.keys.lowerBound(k) : o.keys.end();
+    OrderKeys::Pos lastEqual = o.keys.end();
+    if (needLast) {
+        const OrderKeys::Pos pastEqual = o.keys.upperBound(k);
+        if (!(pastEqual == o.keys.begin())) lastEqual = o.keys.prev(pastEqual);
+    }
     auto matches = [&](std::string_view key) { return key.size() >= k.size() && std::memcmp(key.data(), k.data(), k.size()) == 0; };
     auto tryLand = [&](OrderKeys::Pos p, int direction) {
         return !o.keys.isEnd(p) && inScope(o, o.keys.key(p)) && landInOrder(p, direction);
@@ -303,7 +308,7 @@ bool DbServer::seekBytes(const std::string& k, bool softSeek, bool last) {
 }
 
 std::string DbServer::orderKeyBytes() {
-    if (!table_ || !table_->order() || table_->eof) return {};
+    if (!table_ || !table_->order() || table_->eof || !storeKeys()) return {};
     bool exact = false;
     OrderKeys::Pos p = locate(exact);
     std::string key = exact ? std::string(table_->order()->keys.key(p)) : std::string();
@@ -313,6 +318,7 @@ std::string DbServer::orderKeyBytes() {
 std::int64_t DbServer::orderKeyCount() {
     if (!table_) return 0;
     if (table_->current == 0) return table_->header.recordCount;
+    if (!storeKeys()) return 0;
     const Order& o = *table_->order();
     OrderKeys::Pos first = firstInOrder(), lastPos = lastInOrder();
     if (o.keys.isEnd(first) || o.keys.isEnd(lastPos)) return 0;
@@ -325,6 +331,7 @@ std::int64_t DbServer::orderKeyCount() {
 std::int64_t DbServer::orderKeyNo() {
     if (!table_ || table_->eof) return 0;
     if (table_->current == 0) return table_->recNo;
+    if (!storeKeys()) return 0;
     const Order& o = *table_->order();
     bool exact = false;
     OrderKeys::Pos p = locate(exact);
@@ -336,7 +343,7 @@ std::int64_t DbServer::orderKeyNo() {
 }
 
 bool DbServer::orderKeyGoto(std::int64_t n) {
-    if (!requireOpen("ORDERKEYGOTO")) return false;
+    if (!requireOpen("ORDERKEYGOTO") || !storeKeys()) return false;
     Table& t = *table_;
     if (t.current == 0) return goTo(n);
     t.found = false;

@@ -428,9 +428,49 @@ bool DbServer::indexChanged() {
     return true;
 }
 
+namespace {
+
+// Whether the order's key or condition can change with the change.
+bool touches(const Order& o, const Table& t, int fieldChanged) {
+    if (fieldChanged == kEveryField) return true;
+    if (fieldChanged == kDeletionMark) return o.condition.has_value();  // the mark changes no key
+    const util::Symbol changed = t.symbols[static_cast<std::size_t>(fieldChanged)];
+    const auto& kn = o.key->names();
+    if (std::find(kn.begin(), kn.end(), changed) != kn.end()) return true;
+    if (!o.condition) return false;
+    const auto& cn = o.condition->names();
+    return std::find(cn.begin(), cn.end(), changed) != cn.end();
+}
+
+}  // namespace
+
+bool DbServer::keysComputable(int fieldChanged) {
+    Table& t = *table_;
+    std::string key;
+    bool included = false;
+    for (Order& o : t.orders)
+        if (touches(o, t, fieldChanged) && !(o.directField >= 0 && !o.condition) &&
+            !recordKey(o, t.record, key, included))
+            return false;
+    return true;
+}
+
+bool DbServer::storeKeys() {
+    Table& t = *table_;
+    if (!t.keysPending) return true;
+    if (t.cdxStale) {
+        t.keysPending = false;  // every order is rebuilt from the table at the next store
+        return true;
+    }
+    if (!updateKeys(t.keyedNew ? nullptr : &t.keyedRecord, kEveryField)) return false;
+    t.keysPending = false;
+    t.keyedNew = false;
+    return true;
+}
+
 // Every key is computed before any order changes, so that a key that cannot
 // be evaluated leaves every order as it was.
-bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
+bool DbServer::updateKeys(const std::string* before, int fieldChanged) {
     Table& t = *table_;
     struct Change {
         std::size_t order;
@@ -438,22 +478,11 @@ bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
         std::string oldKey, newKey;
     };
     std::vector<Change> changes;
-    util::Symbol changed = fieldChanged >= 0 ? t.symbols[static_cast<std::size_t>(fieldChanged)] : util::Symbol();
     for (std::size_t i = 0; i < t.orders.size(); ++i) {
         Order& o = t.orders[i];
-        if (fieldChanged >= 0) {
-            const auto& kn = o.key->names();
-            bool uses = std::find(kn.begin(), kn.end(), changed) != kn.end();
-            if (o.condition) {
-                const auto& cn = o.condition->names();
-                uses = uses || std::find(cn.begin(), cn.end(), changed) != cn.end();
-            }
-            if (!uses) continue;
-        } else if (!o.condition) {
-            continue;  // the deletion mark changes no key
-        }
+        if (!touches(o, t, fieldChanged)) continue;
         Change c{i, false, false, {}, {}};
-        if (!recordKey(o, before, c.oldKey, c.oldIn) || !recordKey(o, t.record, c.newKey, c.newIn)) return false;
+        if ((before && !recordKey(o, *before, c.oldKey, c.oldIn)) || !recordKey(o, t.record, c.newKey, c.newIn)) return false;
         if (c.oldIn != c.newIn || c.oldKey != c.newKey) changes.push_back(std::move(c));
     }
     if (changes.empty()) return true;
@@ -465,6 +494,7 @@ bool DbServer::updateKeys(const std::string& before, int fieldChanged) {
         if (static_cast<int>(c.order) + 1 == t.current) {
             t.keyValid = c.newIn;
             t.curKey = c.newKey;
+            t.curPosOrder = -1;
         }
     }
     return true;

@@ -280,16 +280,20 @@ bool DbServer::loadRecord(std::uint32_t n) {
 // A record that cannot be stored stays pending, to be tried again.
 bool DbServer::writeRecord() {
     Table& t = *table_;
-    if (!t.recordDirty) return true;
+    if (!t.recordDirty && !t.keysPending) return true;
     if (t.recNo < 1 || t.recNo > t.header.recordCount) {
-        t.recordDirty = false;
+        t.recordDirty = t.keysPending = false;
         return true;
     }
-    t.unsynced = true;
-    if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) return failWrite(t.dbf, "WRITE");
-    t.recordDirty = false;
-    t.changed = true;
-    return true;
+    // The record before its keys: after a crash in between, the orders
+    // (their counter odd) are rebuilt from the table, which must hold it.
+    if (t.recordDirty) {
+        t.unsynced = true;
+        if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) return failWrite(t.dbf, "WRITE");
+        t.recordDirty = false;
+        t.changed = true;
+    }
+    return storeKeys();
 }
 
 int DbServer::fieldIndex(const util::Value& field, const char* operation) {
@@ -376,9 +380,13 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
             return {};
         }
     }
-    if (!updateKeys(before, index)) {
+    if (!keysComputable(index)) {
         t.record = before;  // a value whose key cannot be computed is not stored
         return {};
+    }
+    if (!t.keysPending) {
+        t.keyedRecord = std::move(before);
+        t.keysPending = true;
     }
     t.recordDirty = true;
     return readField(index, t.record, "FIELDPUT");
@@ -409,10 +417,11 @@ bool DbServer::append() {
     Table& t = *table_;
     if (t.header.recordCount >= 0x7FFFFFFFu) return fail(GenCode::kLimit, "table full", "APPEND");
     const std::uint32_t n = t.header.recordCount + 1;
-    // The blank record's keys first: one that cannot be computed stops the append.
-    std::vector<std::pair<std::string, bool>> keys(t.orders.size());
-    for (std::size_t i = 0; i < t.orders.size(); ++i)
-        if (!recordKey(t.orders[i], t.blank, keys[i].first, keys[i].second)) return false;
+    // The blank record's keys are checked now: one that cannot be computed stops the append.
+    std::string key;
+    bool included = false;
+    for (Order& o : t.orders)
+        if (!recordKey(o, t.blank, key, included)) return false;
     std::string bytes = t.blank;
     bytes.push_back(static_cast<char>(kEndOfFile));
     // A pending change to the last record goes out in the same write.
@@ -434,16 +443,23 @@ bool DbServer::append() {
     if (first != n) t.recordDirty = false;
     t.header.recordCount = n;
     t.changed = true;
+    if (!storeKeys()) {
+        // The record stored without its keys: the orders are written again from the table.
+        t.cdxStale = true;
+        t.keysPending = false;
+        return false;
+    }
     t.record = t.blank;
     t.recNo = n;
     t.eof = t.bof = false;
     t.found = false;
     t.keyValid = false;
     t.curPosOrder = -1;
-    if (!t.orders.empty() && !indexChanged()) return false;
-    for (std::size_t i = 0; i < t.orders.size(); ++i)
-        if (keys[i].second && !changeKey(t.orders[i], true, keys[i].first, n, "APPEND")) return false;
-    return true;
+    // Its keys enter the orders when the record is stored, with the fields written by then.
+    t.keysPending = !t.orders.empty();
+    t.keyedNew = true;
+    // The counter is odd from now on, so that a crash before the keys enter rebuilds the orders.
+    return t.orders.empty() || indexChanged();
 }
 
 bool DbServer::deleteRecord() { return setDeletedFlag('*', "DELETE"); }
@@ -458,9 +474,13 @@ bool DbServer::setDeletedFlag(char flag, const char* operation) {
     if (t.eof) return fail(GenCode::kArgument, "no current record", operation);
     std::string before = t.record;
     t.record[0] = flag;
-    if (!updateKeys(before, -1)) {
+    if (!keysComputable(kDeletionMark)) {
         t.record = before;
         return false;
+    }
+    if (!t.keysPending) {
+        t.keyedRecord = std::move(before);
+        t.keysPending = true;
     }
     t.recordDirty = true;
     return true;
@@ -471,7 +491,7 @@ bool DbServer::deleted() const { return table_ && !table_->eof && table_->record
 bool DbServer::zap() {
     if (!requireWritable("ZAP")) return false;
     Table& t = *table_;
-    t.recordDirty = false;
+    t.recordDirty = t.keysPending = false;
     t.unsynced = true;
     // The count first: a table cut short under a count that still runs past its end would be damaged.
     std::uint8_t count[4] = {0, 0, 0, 0};

@@ -1,7 +1,8 @@
 // DbServer: the table-file engine's server over one dBASE table (.dbf) with
 // its memo file (.fpt or .dbt) and its compound index file (.cdx). It keeps a
 // record pointer and a current order, reads and writes fields of the current
-// record and keeps every order of the index file up to date on each change.
+// record and keeps every order of the index file up to date: a changed
+// record's keys go into the orders once, when the record is stored.
 // Failures are results (false, nil, 0) with the details in lastError(); a
 // result marked [[nodiscard]] is one whose failure loses data when ignored.
 //
@@ -235,7 +236,14 @@ private:
     // False with *why; *overLimit when the key is too long for a page.
     bool prepareOrder(Order& order, std::string* why, bool* overLimit = nullptr);
     bool recordKey(Order& order, std::string_view record, std::string& key, bool& included);
-    bool updateKeys(const std::string& before, int fieldChanged);
+    // Changes the keys of the orders the change touches (fieldChanged: a
+    // field's index, kDeletionMark or kEveryField) from those of `before`
+    // (none when null) to those of the current record.
+    bool updateKeys(const std::string* before, int fieldChanged);
+    // False, reported, when a key of the current record cannot be computed.
+    bool keysComputable(int fieldChanged);
+    // Brings the orders in step with the current record's pending change.
+    bool storeKeys();
     bool buildOrder(Order& order);
     // The current record's place in the current order; exact false when the
     // record has no key there (then the place of the next key).

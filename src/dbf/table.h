@@ -20,6 +20,10 @@
 
 namespace zaro::dbf {
 
+// What a record change touches, for DbServer::updateKeys: a field's index, or these.
+inline constexpr int kDeletionMark = -1;
+inline constexpr int kEveryField = -2;
+
 struct Order {
     std::string name;  // upper case
     std::string keyExpression;
@@ -74,6 +78,12 @@ public:
     bool found = false;
     std::string record;
     bool recordDirty = false;
+    // The orders take the current record's keys when it is stored, not at
+    // each field written: keyedRecord is the image whose keys they hold
+    // (none yet for a record just appended, keyedNew).
+    bool keysPending = false;
+    bool keyedNew = false;
+    std::string keyedRecord;
     bool keyValid = false;  // curKey is the current record's key in the current order
     std::string curKey;
     // Where the current record was found in the current order, while that

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "cdx_walker.h"
@@ -129,6 +130,62 @@ TEST(Orders, KeyChangesOnFieldWriteMoveTheRecord) {
     EXPECT_TRUE(db.close());
     DbServer again(dir / "t");
     EXPECT_EQ(walk(again), (std::vector<std::int64_t>{3, 5, 8, 2, 6, 1, 4, 7}));
+}
+
+// A record's keys change once, when it is stored: whatever comes after the
+// field writes (a move, a lookup, a count, a store, an append) finds the
+// order holding the record's last key, and only that one.
+TEST(Orders, FieldWritesToAKeyReachTheOrderBeforeWhateverComesNext) {
+    struct Case {
+        const char* step;
+        std::function<void(DbServer&)> run;
+        std::vector<std::int64_t> walk;
+    };
+    const std::vector<std::int64_t> moved = {3, 5, 2, 6, 1, 4, 7};
+    const std::vector<Case> cases = {
+        {"skip", [](DbServer& db) { EXPECT_TRUE(db.skip()); EXPECT_EQ(db.recNo(), 5); }, moved},
+        {"skip back", [](DbServer& db) { EXPECT_TRUE(db.skip(-1)); EXPECT_TRUE(db.bof()); EXPECT_EQ(db.recNo(), 3); }, moved},
+        {"keyno", [](DbServer& db) { EXPECT_EQ(db.orderKeyNo(), 1); EXPECT_EQ(db.orderKeyCount(), 7); }, moved},
+        {"seek", [](DbServer& db) { EXPECT_FALSE(db.seek(Value("UVA"))); }, moved},
+        {"goto", [](DbServer& db) { EXPECT_TRUE(db.goTo(1)); }, moved},
+        {"flush", [](DbServer& db) { EXPECT_TRUE(db.flush()); }, moved},
+        {"append", [](DbServer& db) { EXPECT_TRUE(db.append()); }, {8, 3, 5, 2, 6, 1, 4, 7}},
+        {"append and write",
+         [](DbServer& db) {
+             EXPECT_TRUE(db.append());
+             db.fieldPut(Value("NAME"), Value("ZAPOTE"));
+             db.fieldPut(Value("NAME"), Value("LIMA"));
+         },
+         {3, 5, 8, 2, 6, 1, 4, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        TempDir dir;
+        makeTable(dir / "t");
+        {
+            DbServer db(dir / "t");
+            ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+        }
+        {
+            DbServer db(dir / "t");  // the order on its pages
+            ASSERT_TRUE(db.setOrder("NAME"));
+            ASSERT_TRUE(db.seek(Value("UVA")));
+            db.fieldPut(Value("NAME"), Value("PERA"));  // an intermediate key that must not stay
+            db.fieldPut(Value("NAME"), Value("AGUACATE"));
+            db.fieldPut(Value("N"), Value(99));
+            c.run(db);
+            EXPECT_EQ(walk(db), c.walk);
+            EXPECT_EQ(db.orderKeyCount(), static_cast<std::int64_t>(c.walk.size()));
+            EXPECT_TRUE(db.seek(Value("AGUACATE")));
+            EXPECT_EQ(db.recNo(), 3);
+            EXPECT_TRUE(db.close());
+        }
+        DbServer again(dir / "t");
+        EXPECT_EQ(walk(again), c.walk);
+        std::vector<testing::WalkedTag> tags;
+        ASSERT_EQ(testing::walkCdx(dir / "t.cdx", ' ', tags), "");
+        EXPECT_EQ(tags[0].keys.size(), c.walk.size());
+    }
 }
 
 TEST(Orders, ScopesAndFiltersLimitNavigation) {
