@@ -266,6 +266,8 @@ bool DbServer::readIndex() {
                                        !recordKey(o, rec, key, included) || !included || key.compare(0, L, stored) != 0))
                     o.maintainable = false;
             }
+            // Only for its pages: stepping back from the end loads the path to
+            // the last key, so damage there is found at open like the first leaf's.
             static_cast<void>(o.keys.prev(o.keys.end()));
             error_ = {};
             FormatResult r = o.keys.takeDamage();
