@@ -56,6 +56,8 @@ bool kindOf(const util::Value& v, KeyKind& kind, int& length) {
     return false;
 }
 
+}  // namespace
+
 // The fill byte of a tag whose key expression cannot be evaluated here: from
 // the type of the field the expression names, when one is recognisable.
 char guessFill(const Table& t, const std::string& expression, int keyLength) {
@@ -66,8 +68,6 @@ char guessFill(const Table& t, const std::string& expression, int keyLength) {
     char type = t.field(it->second).type;
     return type == 'C' || type == 'V' || type == 'M' || type == 'L' ? ' ' : '\0';
 }
-
-}  // namespace
 
 bool DbServer::recordKey(Order& o, std::string_view record, std::string& key, bool& included) {
     if (o.directField >= 0 && !o.condition) {
@@ -207,6 +207,11 @@ bool DbServer::openIndexFile(std::vector<CdxTagInfo>& tags, const char* operatio
     // Written in place when the table is; a file that cannot be is read, and a change then fails.
     if ((t.readOnly || !file.open(t.cdxPath, File::Mode::kReadWrite)) && !file.open(t.cdxPath, File::Mode::kRead))
         return fail(GenCode::kOpen, std::strerror(file.lastErrno()), operation, static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
+    // A shared opening reads the index under its read lock, so that no writer is halfway through a change.
+    if (!t.exclusive) {
+        if (!lockSideFile(file, File::Lock::kShared)) return lockViolation(operation, file);
+        t.locks->index = File::Lock::kShared;
+    }
     CdxReader reader(file);
     FormatResult r = reader.open();
     if (!r.ok()) return fail(GenCode::kCorruption, r.reason, operation, 0, &t.cdxPath);
@@ -335,7 +340,9 @@ bool DbServer::storeIndex() {
         t.cdxStale = false;
         t.cdxDirty = true;
     }
-    if (t.cdxDirty) return writeIndex();
+    if (t.cdxDirty) return writeWholeIndex();
+    // A shared opening's key changes are written as they happen; here they are synced.
+    if (!t.exclusive) return !t.cdxPages || t.cdxFile.sync() || failWrite(t.cdxFile, "COMMIT");
     if (!t.cdxMarked || !t.cdxPages) return true;
     if (!t.cdxPages->flush() || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
     // Every page is on the disk: the counter says so.
@@ -467,6 +474,7 @@ bool DbServer::storeKeys() {
     if (!updateKeys(t.keyedNew ? nullptr : &t.keyedRecord, kEveryField)) return false;
     t.keysPending = false;
     t.keyedNew = false;
+    releaseStoredLock();
     return true;
 }
 
@@ -488,18 +496,19 @@ bool DbServer::updateKeys(const std::string* before, int fieldChanged) {
         if (c.oldIn != c.newIn || c.oldKey != c.newKey) changes.push_back(std::move(c));
     }
     if (changes.empty()) return true;
-    if (!indexChanged()) return false;
+    if (!beginKeyChanges()) return false;
     for (const Change& c : changes) {
         Order& o = t.orders[c.order];
-        if (c.oldIn && !changeKey(o, false, c.oldKey, t.recNo, "INDEX")) return false;
-        if (c.newIn && !changeKey(o, true, c.newKey, t.recNo, "INDEX")) return false;
+        if ((c.oldIn && !changeKey(o, false, c.oldKey, t.recNo, "INDEX")) ||
+            (c.newIn && !changeKey(o, true, c.newKey, t.recNo, "INDEX")))
+            return endKeyChanges(false);
         if (static_cast<int>(c.order) + 1 == t.current) {
             t.keyValid = c.newIn;
             t.curKey = c.newKey;
             t.curPosOrder = -1;
         }
     }
-    return true;
+    return endKeyChanges(true);
 }
 
 int DbServer::indexOrd() const { return table_ ? table_->current : 0; }
@@ -542,7 +551,7 @@ void DbServer::setOrderCondition(OrderCondition condition) {
 }
 
 bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, std::string_view keyExpression) {
-    if (!requireWritable("CREATEORDER")) return false;
+    if (!requireWritable("CREATEORDER") || !requireExclusive("CREATEORDER")) return false;
     Table& t = *table_;
     if (driver_ != "DBFCDX")
         return fail(GenCode::kUnsupported, "orders need the DBFCDX driver (table opened with " + driver_ + ")",

@@ -13,6 +13,7 @@
 #include "dbf/db_server.h"
 #include "dbf/dbf_format.h"
 #include "dbf/file.h"
+#include "dbf/locks.h"
 #include "dbf/memo_file.h"
 #include "dbf/order_keys.h"
 #include "dbf/cdx_tag.h"
@@ -52,6 +53,7 @@ public:
     DbfHeader header;
     bool readOnly = false;
     bool exclusive = false;  // others may change the file unless this holds
+    std::unique_ptr<TableLocks> locks;  // a shared opening's locks (null when exclusive)
     bool changed = false;  // the header's date and count need rewriting at close
     bool unsynced = false;  // written since the last sync
 
