@@ -132,6 +132,11 @@ bool DbServer::rereadRecord(const char* operation) {
     return true;
 }
 
+bool DbServer::recordInFlux(std::uint32_t record) {
+    Table& t = *table_;
+    return !t.exclusive && !t.locks->holdsRecord(record) && t.dbf.lockedElsewhere(recordLockOffset(record), 1);
+}
+
 bool DbServer::lockForChange(const char* operation) {
     Table& t = *table_;
     if (t.exclusive) return true;

@@ -211,6 +211,8 @@ bool DbServer::openIndexFile(std::vector<CdxTagInfo>& tags, const char* operatio
     if (!t.exclusive) {
         if (!lockSideFile(file, File::Lock::kShared)) return lockViolation(operation, file);
         t.locks->index = File::Lock::kShared;
+        // Records enter the table before their keys enter the index: the count read now covers every key.
+        if (!refreshCount(operation)) return false;
     }
     CdxReader reader(file);
     FormatResult r = reader.open();
@@ -268,7 +270,8 @@ bool DbServer::readIndex() {
                 std::string stored(o.keys.key(p));
                 bool included = false;
                 if (o.maintainable && (!t.dbf.readAt(t.recordOffset(record), rec.data(), rec.size()) ||
-                                       !recordKey(o, rec, key, included) || !included || key.compare(0, L, stored) != 0))
+                                       !recordKey(o, rec, key, included) || !included || key.compare(0, L, stored) != 0) &&
+                    !recordInFlux(record))
                     o.maintainable = false;
             }
             // Only for its pages: stepping back from the end loads the path to

@@ -310,6 +310,8 @@ private:
     // The current record locked for a change, read again when it was taken now.
     bool lockForChange(const char* operation);
     bool rereadRecord(const char* operation);
+    // Whether another opening holds the record's lock: its keys may not have followed its bytes yet.
+    bool recordInFlux(std::uint32_t record);
     // Releases the lock taken for a change once nothing of it is pending.
     void releaseStoredLock();
     // Key changes happen between these: the index file's counter marked and,

@@ -145,6 +145,19 @@ bool File::lockRange(std::uint64_t start, std::uint64_t length, Lock kind, int w
     }
 }
 
+bool File::lockedElsewhere(std::uint64_t start, std::uint64_t length) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) {
+        errno_ = errno;
+        return false;
+    }
+    return fl.l_type != F_UNLCK;
+}
+
 bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
     if (buffered_ && size <= kWindowSize / 4) {
         auto inWindow = [&] { return offset >= windowStart_ && offset - windowStart_ + size <= windowLength_; };
