@@ -183,6 +183,17 @@ bool DbServer::buildOrder(Order& o) {
         std::memcpy(sortedKeys.data() + i * L, keys.data() + std::size_t{index[i]} * L, L);
         sortedRecords[i] = records[index[i]];
     }
+    if (o.unique) {
+        // The first record of each value keeps its key (equal keys are in record order).
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < sortedRecords.size(); ++i) {
+            if (kept > 0 && std::memcmp(sortedKeys.data() + (kept - 1) * L, sortedKeys.data() + i * L, L) == 0) continue;
+            if (kept != i) std::memcpy(sortedKeys.data() + kept * L, sortedKeys.data() + i * L, L);
+            sortedRecords[kept++] = sortedRecords[i];
+        }
+        sortedKeys.resize(kept * L);
+        sortedRecords.resize(kept);
+    }
     KeyList list(o.keyLength);
     list.assignSorted(sortedKeys, sortedRecords);
     o.keys.hold(std::move(list));
@@ -245,6 +256,7 @@ bool DbServer::readIndex() {
         o.keyExpression = tag.keyExpression;
         o.forExpression = tag.forExpression;
         o.descending = tag.descending;
+        o.unique = (tag.options & kCdxUnique) != 0;
         o.keyLength = tag.keyLength;
         o.maintainable = prepareOrder(o, nullptr);
         if (!o.maintainable) o.keyLength = tag.keyLength;
@@ -324,7 +336,13 @@ bool DbServer::readPagesAgain() {
 }
 
 bool DbServer::changeKey(Order& o, bool insert, std::string_view key, std::uint32_t record, const char* operation) {
-    const bool done = insert ? o.keys.insert(key, record) : o.keys.erase(key, record);
+    // A unique order takes no second key of a value.
+    bool held = false;
+    if (insert && o.unique) {
+        const OrderKeys::Pos p = o.keys.lowerBound(key);
+        held = !o.keys.isEnd(p) && o.keys.key(p) == key;
+    }
+    const bool done = held || (insert ? o.keys.insert(key, record) : o.keys.erase(key, record));
     FormatResult r = o.keys.takeDamage();
     if (!r.ok()) {
         // The file keeps its odd counter; the next store rebuilds every order from the table.
@@ -377,6 +395,7 @@ bool DbServer::writeIndex() {
         s.info.name = o.name;
         s.info.keyLength = o.keyLength;
         s.info.descending = o.descending;
+        s.info.options = o.unique ? kCdxUnique : 0;
         s.info.keyExpression = o.keyExpression;
         s.info.forExpression = o.forExpression;
         s.fill = o.maintainable ? o.fill() : guessFill(t, o.keyExpression, o.keyLength);
@@ -528,6 +547,7 @@ std::string DbServer::orderName(int n) const { auto* o = orderAt(table_, n); ret
 std::string DbServer::orderKey(int n) const { auto* o = orderAt(table_, n); return o ? o->keyExpression : std::string(); }
 std::string DbServer::orderFor(int n) const { auto* o = orderAt(table_, n); return o ? o->forExpression : std::string(); }
 bool DbServer::orderDescending(int n) const { auto* o = orderAt(table_, n); return o && o->descending; }
+bool DbServer::orderUnique(int n) const { auto* o = orderAt(table_, n); return o && o->unique; }
 
 bool DbServer::setOrder(int n) {
     if (!requireOpen("SETORDER")) return false;
@@ -575,6 +595,7 @@ bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, 
     o.keyExpression = std::string(util::trim(keyExpression));
     o.forExpression = std::string(util::trim(t.pendingCondition.forExpression));
     o.descending = t.pendingCondition.descending;
+    o.unique = t.pendingCondition.unique;
     o.keyLength = 0;
     t.pendingCondition = {};
     // The tag header holds each expression in at most this many characters: a cut one would mean another order.

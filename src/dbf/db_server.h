@@ -101,6 +101,10 @@ enum class ShareMode { kDefault, kExclusive, kShared };
 struct OrderCondition {
     std::string forExpression;  // empty: every record enters the order
     bool descending = false;
+    // One key per value: the first record with it holds the key, later ones
+    // get none, and once the holder changes away the value has no key until
+    // the order is built again (docs/cdx-format.md).
+    bool unique = false;
 };
 
 class File;
@@ -181,6 +185,7 @@ public:
     std::string orderKey(int order) const;      // key expression
     std::string orderFor(int order) const;      // FOR expression, empty for none
     bool orderDescending(int order) const;
+    bool orderUnique(int order) const;
     bool setOrder(int order);
     bool setOrder(std::string_view name);  // case-insensitive; false and record order when absent
     void setOrderCondition(OrderCondition condition);

@@ -30,6 +30,7 @@ struct Order {
     std::string keyExpression;
     std::string forExpression;
     bool descending = false;
+    bool unique = false;  // one key per value (OrderCondition::unique)
     KeyKind kind = KeyKind::kCharacter;
     int keyLength = 1;
     std::optional<util::Expression> key;
