@@ -320,8 +320,10 @@ TEST(Sharing, FilesChangedWithoutLocksGiveAReadingAgainOrAnError) {
         {"record appended with no key",
          [&](auto& d, auto&) {
              std::vector<char> dbf = testing::readBytes(d / "t.dbf");
-             const std::size_t headerLength = static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8;
-             const std::size_t recordLength = static_cast<unsigned char>(dbf[10]) | static_cast<unsigned char>(dbf[11]) << 8;
+             auto le16 = [&](std::size_t at) {
+                 return std::size_t{static_cast<unsigned char>(dbf[at])} | std::size_t{static_cast<unsigned char>(dbf[at + 1])} << 8;
+             };
+             const std::size_t headerLength = le16(8), recordLength = le16(10);
              const std::string last(dbf.data() + headerLength + 59 * recordLength, recordLength);
              rawWrite(d / "t.dbf", headerLength + 60 * recordLength, last + "\x1A");
              rawWrite(d / "t.dbf", 4, le32(61));
