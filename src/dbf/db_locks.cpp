@@ -37,7 +37,9 @@ DbServer::View::View(DbServer& server, const char* operation) {
     if (!server.table_ || server.table_->exclusive) return;
     server_ = &server;
     if (server.table_->locks->views++ > 0) return;
-    ok_ = server.refreshCount(operation) && server.refreshIndex(operation);
+    // The index first: a key enters only after its record is counted, so the
+    // count read under the index's lock covers every key there.
+    ok_ = server.refreshIndex(operation) && server.refreshCount(operation);
 }
 
 DbServer::View::~View() {
@@ -116,7 +118,7 @@ bool DbServer::reloadIndexPages(const char* operation) {
     }
     t.cdxCounter = reader.updateCounter();
     t.curPosOrder = -1;
-    return true;
+    return refreshCount(operation);  // covers the keys just seen
 }
 
 bool DbServer::rereadRecord(const char* operation) {

@@ -168,7 +168,7 @@ TEST(Sharing, OperationsThatRewriteTheWholeTableNeedItExclusively) {
     EXPECT_EQ(db.orderCount(), 2);
 }
 
-// Each process appends its records, fills them (a memo too), changes some
+// Each writing process appends its records, fills them (a memo too), changes some
 // of its earlier ones without locking and adds one to a shared counter under
 // a record lock; what it wrote it reports back.
 struct Written {
@@ -215,6 +215,34 @@ int runWriter(const std::filesystem::path& path, int process, int appends, int w
     return write(writeFd, mine.data(), mine.size() * sizeof(Written)) == bytes ? 0 : 12;
 }
 
+// Reads while the writers write, until every record is there: each
+// navigation answers without an error, and the table and its order only
+// grow. Answers how many rounds saw the table grow.
+int runReader(const std::filesystem::path& path, std::int64_t finalCount, int writeFd) {
+    setLockWaitMilliseconds(30000);
+    DbServer db(path, ShareMode::kShared, true);
+    if (!db.isOpen() || !db.setOrder("N")) return 20;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::int64_t records = 0, keys = 0;
+    std::int32_t grew = 0;
+    for (int i = 0; records < finalCount; ++i) {
+        const bool moved = db.goBottom() && db.skip(-3);
+        static_cast<void>(db.seek(Value(1000 + i % 200)));
+        const std::int64_t nowKeys = db.orderKeyCount();
+        if (!moved || db.lastError().genCode != GenCode::kNone || db.recCount() < records || nowKeys < keys ||
+            std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "reader: round %d: %s (%s)\n", i, db.lastError().description.c_str(),
+                         db.lastError().fileName.c_str());
+            return 21;
+        }
+        grew += db.recCount() > records ? 1 : 0;
+        records = db.recCount();
+        keys = nowKeys;
+    }
+    if (!db.close()) return 22;
+    return write(writeFd, &grew, sizeof grew) == static_cast<ssize_t>(sizeof grew) ? 0 : 23;
+}
+
 class Writers : public ::testing::TestWithParam<int> {};
 
 TEST_P(Writers, AppendingAndWritingAtOnceLoseNothing) {
@@ -243,6 +271,15 @@ TEST_P(Writers, AppendingAndWritingAtOnceLoseNothing) {
         children.push_back(child);
         pipes.push_back(fds[0]);
     }
+    int readerPipe[2];
+    ASSERT_EQ(pipe(readerPipe), 0);
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        close(readerPipe[0]);
+        _exit(runReader(path, 1 + processes * kAppends, readerPipe[1]));
+    }
+    close(readerPipe[1]);
     std::vector<Written> written;
     for (int p = 0; p < processes; ++p) {
         Written w{};
@@ -253,6 +290,14 @@ TEST_P(Writers, AppendingAndWritingAtOnceLoseNothing) {
         ASSERT_TRUE(WIFEXITED(status)) << "process " << p;
         ASSERT_EQ(WEXITSTATUS(status), 0) << "process " << p;
     }
+    std::int32_t grew = 0;
+    EXPECT_EQ(read(readerPipe[0], &grew, sizeof grew), static_cast<ssize_t>(sizeof grew));
+    close(readerPipe[0]);
+    int readerStatus = 0;
+    waitpid(reader, &readerStatus, 0);
+    ASSERT_TRUE(WIFEXITED(readerStatus));
+    EXPECT_EQ(WEXITSTATUS(readerStatus), 0) << "reader";
+    EXPECT_GT(grew, 1) << "the reader saw the table grow while it read";
     ASSERT_EQ(written.size(), static_cast<std::size_t>(processes * kAppends));
 
     DbServer db(path, ShareMode::kExclusive);
