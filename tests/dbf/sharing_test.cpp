@@ -168,6 +168,42 @@ TEST(Sharing, OperationsThatRewriteTheWholeTableNeedItExclusively) {
     EXPECT_EQ(db.orderCount(), 2);
 }
 
+TEST(Sharing, AnIndexLeftHalfChangedIsRebuiltOnlyByAnOpeningThatHasTheTableAlone) {
+    testing::TempDir dir;
+    const auto path = makeTable(dir, 30);
+    std::uint32_t counter = 0;
+    {
+        File f;
+        ASSERT_TRUE(f.open(dir / "t.cdx", File::Mode::kReadWrite));
+        CdxReader reader(f);
+        ASSERT_TRUE(reader.open().ok());
+        counter = reader.updateCounter() + 1;
+        const std::uint8_t odd[4] = {static_cast<std::uint8_t>(counter >> 24), static_cast<std::uint8_t>(counter >> 16),
+                                     static_cast<std::uint8_t>(counter >> 8), static_cast<std::uint8_t>(counter)};
+        ASSERT_TRUE(f.writeAt(kCdxCounterOffset, odd, sizeof odd));  // as a writer that ended mid-change leaves it
+    }
+    {
+        DbServer other(path, ShareMode::kShared, true);
+        ASSERT_TRUE(other.isOpen());
+        DbServer db(path, ShareMode::kShared);
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(db.lastError().genCode, GenCode::kShared);
+    }
+    DbServer db(path, ShareMode::kShared);
+    ASSERT_TRUE(db.isOpen()) << db.lastError().description;
+    DbServer other(path, ShareMode::kShared);
+    ASSERT_TRUE(other.isOpen()) << other.lastError().description;
+    ASSERT_TRUE(other.setOrder("N"));
+    EXPECT_TRUE(other.seek(Value(17)));
+    EXPECT_EQ(other.recNo(), 17);
+    EXPECT_EQ(other.orderKeyCount(), 30);
+    File f;
+    ASSERT_TRUE(f.open(dir / "t.cdx", File::Mode::kRead));
+    CdxReader reader(f);
+    ASSERT_TRUE(reader.open().ok());
+    EXPECT_EQ(reader.updateCounter() % 2, 0u);
+}
+
 // Each writing process appends its records, fills them (a memo too), changes some
 // of its earlier ones without locking and adds one to a shared counter under
 // a record lock; what it wrote it reports back.
