@@ -252,7 +252,7 @@ void DbServer::endAppend() {
 
 bool DbServer::lockMemo(const char* operation) {
     Table& t = *table_;
-    if (t.exclusive || !t.memo) return true;
+    if (t.exclusive || t.readOnly || !t.memo) return true;  // a read-only opening writes no memo
     if (!lockSideFile(t.memo->file(), File::Lock::kExclusive)) return lockViolation(operation, t.memo->file());
     // The next free block as other programs left it.
     FormatResult r = t.memo->reload();
@@ -263,7 +263,7 @@ bool DbServer::lockMemo(const char* operation) {
 
 void DbServer::unlockMemo() {
     Table& t = *table_;
-    if (!t.exclusive && t.memo) static_cast<void>(lockSideFile(t.memo->file(), File::Lock::kNone));
+    if (!t.exclusive && !t.readOnly && t.memo) static_cast<void>(lockSideFile(t.memo->file(), File::Lock::kNone));
 }
 
 bool DbServer::requireExclusive(const char* operation) {

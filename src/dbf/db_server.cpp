@@ -246,8 +246,15 @@ bool DbServer::flush() {
         t.changed = false;
     }
     // The memo texts first: a record stored on the disk must find its memo there.
-    if (t.memo && !t.memo->flush())
-        return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
+    // A shared opening writes the header's next free block under the memo's
+    // lock, as read again then, so that it never goes back past another's memos.
+    if (t.memo) {
+        if (!lockMemo("COMMIT")) return false;
+        const bool stored = t.memo->flush();
+        unlockMemo();
+        if (!stored)
+            return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
+    }
     if (t.unsynced) {
         if (!t.dbf.sync()) return failWrite(t.dbf, "COMMIT");
         t.unsynced = false;

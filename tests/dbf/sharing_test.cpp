@@ -366,6 +366,12 @@ TEST_P(Writers, AppendingAndWritingAtOnceLoseNothing) {
             EXPECT_EQ(db.orderKeyBytes(), key);
         }
     }
+    // The memo file's next free block lies past every memo written.
+    const std::vector<char> fpt = testing::readBytes(dir / "t.fpt");
+    ASSERT_GE(fpt.size(), 8u);
+    auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(fpt[i])}; };
+    const std::uint64_t nextFree = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3), blockSize = byte(6) << 8 | byte(7);
+    EXPECT_GE(nextFree * blockSize, fpt.size());
     std::vector<testing::WalkedTag> tags;
     EXPECT_EQ(testing::walkCdx(dir / "t.cdx", [](const std::string& tag) { return tag == "N" ? '\0' : ' '; }, tags), "");
 }
