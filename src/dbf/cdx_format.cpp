@@ -538,7 +538,7 @@ std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_
         std::uint32_t header = buf.allocate(kCdxHeaderSize);
         std::uint32_t root = writeTree(buf, tag.info.keyLength, tag.fill, tag.maxRecord, tag.next);
         CdxTagInfo info = tag.info;
-        info.options = static_cast<std::uint8_t>(0x60 | (info.forExpression.empty() ? 0 : 0x08));
+        info.options = static_cast<std::uint8_t>(0x60 | (info.forExpression.empty() ? 0 : 0x08) | (info.options & kCdxUnique));
         writeTagHeader(buf, header, info, root);
         std::string name = tag.info.name.substr(0, 10);
         name.resize(10, ' ');

@@ -25,7 +25,7 @@ struct CdxTagInfo {
     std::uint32_t headerOffset = 0;
     std::uint32_t root = 0;
     int keyLength = 0;
-    std::uint8_t options = 0;
+    std::uint8_t options = 0;  // kCdxUnique is kept when written; the rest follows from the tag
     bool descending = false;
     std::string keyExpression;
     std::string forExpression;
@@ -129,5 +129,6 @@ struct CdxTagSource {
 std::vector<std::uint8_t> buildCdx(std::vector<CdxTagSource>& tags, std::uint32_t updateCounter);
 
 inline constexpr std::uint64_t kCdxCounterOffset = 8;
+inline constexpr std::uint8_t kCdxUnique = 0x01;  // the tag header's option bit of a unique tag
 
 }  // namespace zaro::dbf

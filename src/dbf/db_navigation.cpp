@@ -156,7 +156,9 @@ bool DbServer::goEof() {
 }
 
 bool DbServer::goTop() {
-    if (!requireOpen("GOTOP") || !storeKeys()) return false;
+    if (!requireOpen("GOTOP")) return false;
+    View view(*this, "GOTOP");
+    if (!view || !storeKeys()) return false;
     Table& t = *table_;
     const std::uint64_t mark = failures_;
     t.found = false;
@@ -171,7 +173,9 @@ bool DbServer::goTop() {
 }
 
 bool DbServer::goBottom() {
-    if (!requireOpen("GOBOTTOM") || !storeKeys()) return false;
+    if (!requireOpen("GOBOTTOM")) return false;
+    View view(*this, "GOBOTTOM");
+    if (!view || !storeKeys()) return false;
     Table& t = *table_;
     const std::uint64_t mark = failures_;
     t.found = false;
@@ -187,6 +191,8 @@ bool DbServer::goBottom() {
 
 bool DbServer::goTo(std::int64_t n) {
     if (!requireOpen("GOTO")) return false;
+    View view(*this, "GOTO");
+    if (!view) return false;
     Table& t = *table_;
     t.found = false;
     t.bof = false;
@@ -196,7 +202,9 @@ bool DbServer::goTo(std::int64_t n) {
 }
 
 bool DbServer::skip(std::int64_t count) {
-    if (!requireOpen("SKIP") || !storeKeys()) return false;
+    if (!requireOpen("SKIP")) return false;
+    View view(*this, "SKIP");
+    if (!view || !storeKeys()) return false;
     Table& t = *table_;
     t.found = false;
     if (count == 0) {
@@ -254,6 +262,8 @@ bool DbServer::skip(std::int64_t count) {
 
 bool DbServer::seek(const util::Value& key, bool softSeek, bool last) {
     if (!requireOpen("SEEK")) return false;
+    View view(*this, "SEEK");
+    if (!view) return false;
     Table& t = *table_;
     Order* o = t.order();
     if (!o) {
@@ -273,6 +283,8 @@ bool DbServer::seek(const util::Value& key, bool softSeek, bool last) {
 
 bool DbServer::seekKeyBytes(std::string_view key) {
     if (!requireOpen("SEEK")) return false;
+    View view(*this, "SEEK");
+    if (!view) return false;
     if (!table_->order()) return fail(GenCode::kNoOrder, "no order in force", "SEEK");
     return seekBytes(std::string(key), false, false);
 }
@@ -308,7 +320,9 @@ bool DbServer::seekBytes(const std::string& k, bool softSeek, bool last) {
 }
 
 std::string DbServer::orderKeyBytes() {
-    if (!table_ || !table_->order() || table_->eof || !storeKeys()) return {};
+    if (!table_ || !table_->order() || table_->eof) return {};
+    View view(*this, "ORDERKEY");
+    if (!view || !storeKeys()) return {};
     bool exact = false;
     OrderKeys::Pos p = locate(exact);
     std::string key = exact ? std::string(table_->order()->keys.key(p)) : std::string();
@@ -317,6 +331,8 @@ std::string DbServer::orderKeyBytes() {
 
 std::int64_t DbServer::orderKeyCount() {
     if (!table_) return 0;
+    View view(*this, "ORDERKEYCOUNT");
+    if (!view) return 0;
     if (table_->current == 0) return table_->header.recordCount;
     if (!storeKeys()) return 0;
     const Order& o = *table_->order();
@@ -331,7 +347,8 @@ std::int64_t DbServer::orderKeyCount() {
 std::int64_t DbServer::orderKeyNo() {
     if (!table_ || table_->eof) return 0;
     if (table_->current == 0) return table_->recNo;
-    if (!storeKeys()) return 0;
+    View view(*this, "ORDERKEYNO");
+    if (!view || !storeKeys()) return 0;
     const Order& o = *table_->order();
     bool exact = false;
     OrderKeys::Pos p = locate(exact);
@@ -343,7 +360,9 @@ std::int64_t DbServer::orderKeyNo() {
 }
 
 bool DbServer::orderKeyGoto(std::int64_t n) {
-    if (!requireOpen("ORDERKEYGOTO") || !storeKeys()) return false;
+    if (!requireOpen("ORDERKEYGOTO")) return false;
+    View view(*this, "ORDERKEYGOTO");
+    if (!view || !storeKeys()) return false;
     Table& t = *table_;
     if (t.current == 0) return goTo(n);
     t.found = false;

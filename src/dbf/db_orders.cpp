@@ -56,6 +56,8 @@ bool kindOf(const util::Value& v, KeyKind& kind, int& length) {
     return false;
 }
 
+}  // namespace
+
 // The fill byte of a tag whose key expression cannot be evaluated here: from
 // the type of the field the expression names, when one is recognisable.
 char guessFill(const Table& t, const std::string& expression, int keyLength) {
@@ -66,8 +68,6 @@ char guessFill(const Table& t, const std::string& expression, int keyLength) {
     char type = t.field(it->second).type;
     return type == 'C' || type == 'V' || type == 'M' || type == 'L' ? ' ' : '\0';
 }
-
-}  // namespace
 
 bool DbServer::recordKey(Order& o, std::string_view record, std::string& key, bool& included) {
     if (o.directField >= 0 && !o.condition) {
@@ -183,6 +183,17 @@ bool DbServer::buildOrder(Order& o) {
         std::memcpy(sortedKeys.data() + i * L, keys.data() + std::size_t{index[i]} * L, L);
         sortedRecords[i] = records[index[i]];
     }
+    if (o.unique) {
+        // The first record of each value keeps its key (equal keys are in record order).
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < sortedRecords.size(); ++i) {
+            if (kept > 0 && std::memcmp(sortedKeys.data() + (kept - 1) * L, sortedKeys.data() + i * L, L) == 0) continue;
+            if (kept != i) std::memcpy(sortedKeys.data() + kept * L, sortedKeys.data() + i * L, L);
+            sortedRecords[kept++] = sortedRecords[i];
+        }
+        sortedKeys.resize(kept * L);
+        sortedRecords.resize(kept);
+    }
     KeyList list(o.keyLength);
     list.assignSorted(sortedKeys, sortedRecords);
     o.keys.hold(std::move(list));
@@ -207,6 +218,13 @@ bool DbServer::openIndexFile(std::vector<CdxTagInfo>& tags, const char* operatio
     // Written in place when the table is; a file that cannot be is read, and a change then fails.
     if ((t.readOnly || !file.open(t.cdxPath, File::Mode::kReadWrite)) && !file.open(t.cdxPath, File::Mode::kRead))
         return fail(GenCode::kOpen, std::strerror(file.lastErrno()), operation, static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
+    // A shared opening reads the index under its read lock, so that no writer is halfway through a change.
+    if (!t.exclusive) {
+        if (!lockSideFile(file, File::Lock::kShared)) return lockViolation(operation, file);
+        t.locks->index = File::Lock::kShared;
+        // Records enter the table before their keys enter the index: the count read now covers every key.
+        if (!refreshCount(operation)) return false;
+    }
     CdxReader reader(file);
     FormatResult r = reader.open();
     if (!r.ok()) return fail(GenCode::kCorruption, r.reason, operation, 0, &t.cdxPath);
@@ -238,6 +256,7 @@ bool DbServer::readIndex() {
         o.keyExpression = tag.keyExpression;
         o.forExpression = tag.forExpression;
         o.descending = tag.descending;
+        o.unique = (tag.options & kCdxUnique) != 0;
         o.keyLength = tag.keyLength;
         o.maintainable = prepareOrder(o, nullptr);
         if (!o.maintainable) o.keyLength = tag.keyLength;
@@ -263,7 +282,8 @@ bool DbServer::readIndex() {
                 std::string stored(o.keys.key(p));
                 bool included = false;
                 if (o.maintainable && (!t.dbf.readAt(t.recordOffset(record), rec.data(), rec.size()) ||
-                                       !recordKey(o, rec, key, included) || !included || key.compare(0, L, stored) != 0))
+                                       !recordKey(o, rec, key, included) || !included || key.compare(0, L, stored) != 0) &&
+                    !recordInFlux(record))
                     o.maintainable = false;
             }
             // Only for its pages: stepping back from the end loads the path to
@@ -316,7 +336,13 @@ bool DbServer::readPagesAgain() {
 }
 
 bool DbServer::changeKey(Order& o, bool insert, std::string_view key, std::uint32_t record, const char* operation) {
-    const bool done = insert ? o.keys.insert(key, record) : o.keys.erase(key, record);
+    // A unique order takes no second key of a value.
+    bool held = false;
+    if (insert && o.unique) {
+        const OrderKeys::Pos p = o.keys.lowerBound(key);
+        held = !o.keys.isEnd(p) && o.keys.key(p) == key;
+    }
+    const bool done = held || (insert ? o.keys.insert(key, record) : o.keys.erase(key, record));
     FormatResult r = o.keys.takeDamage();
     if (!r.ok()) {
         // The file keeps its odd counter; the next store rebuilds every order from the table.
@@ -335,7 +361,9 @@ bool DbServer::storeIndex() {
         t.cdxStale = false;
         t.cdxDirty = true;
     }
-    if (t.cdxDirty) return writeIndex();
+    if (t.cdxDirty) return writeWholeIndex();
+    // A shared opening's key changes are written as they happen; here they are synced.
+    if (!t.exclusive) return !t.cdxPages || t.cdxFile.sync() || failWrite(t.cdxFile, "COMMIT");
     if (!t.cdxMarked || !t.cdxPages) return true;
     if (!t.cdxPages->flush() || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
     // Every page is on the disk: the counter says so.
@@ -367,6 +395,7 @@ bool DbServer::writeIndex() {
         s.info.name = o.name;
         s.info.keyLength = o.keyLength;
         s.info.descending = o.descending;
+        s.info.options = o.unique ? kCdxUnique : 0;
         s.info.keyExpression = o.keyExpression;
         s.info.forExpression = o.forExpression;
         s.fill = o.maintainable ? o.fill() : guessFill(t, o.keyExpression, o.keyLength);
@@ -467,6 +496,7 @@ bool DbServer::storeKeys() {
     if (!updateKeys(t.keyedNew ? nullptr : &t.keyedRecord, kEveryField)) return false;
     t.keysPending = false;
     t.keyedNew = false;
+    releaseStoredLock();
     return true;
 }
 
@@ -488,18 +518,19 @@ bool DbServer::updateKeys(const std::string* before, int fieldChanged) {
         if (c.oldIn != c.newIn || c.oldKey != c.newKey) changes.push_back(std::move(c));
     }
     if (changes.empty()) return true;
-    if (!indexChanged()) return false;
+    if (!beginKeyChanges()) return false;
     for (const Change& c : changes) {
         Order& o = t.orders[c.order];
-        if (c.oldIn && !changeKey(o, false, c.oldKey, t.recNo, "INDEX")) return false;
-        if (c.newIn && !changeKey(o, true, c.newKey, t.recNo, "INDEX")) return false;
+        if ((c.oldIn && !changeKey(o, false, c.oldKey, t.recNo, "INDEX")) ||
+            (c.newIn && !changeKey(o, true, c.newKey, t.recNo, "INDEX")))
+            return endKeyChanges(false);
         if (static_cast<int>(c.order) + 1 == t.current) {
             t.keyValid = c.newIn;
             t.curKey = c.newKey;
             t.curPosOrder = -1;
         }
     }
-    return true;
+    return endKeyChanges(true);
 }
 
 int DbServer::indexOrd() const { return table_ ? table_->current : 0; }
@@ -516,6 +547,7 @@ std::string DbServer::orderName(int n) const { auto* o = orderAt(table_, n); ret
 std::string DbServer::orderKey(int n) const { auto* o = orderAt(table_, n); return o ? o->keyExpression : std::string(); }
 std::string DbServer::orderFor(int n) const { auto* o = orderAt(table_, n); return o ? o->forExpression : std::string(); }
 bool DbServer::orderDescending(int n) const { auto* o = orderAt(table_, n); return o && o->descending; }
+bool DbServer::orderUnique(int n) const { auto* o = orderAt(table_, n); return o && o->unique; }
 
 bool DbServer::setOrder(int n) {
     if (!requireOpen("SETORDER")) return false;
@@ -542,7 +574,7 @@ void DbServer::setOrderCondition(OrderCondition condition) {
 }
 
 bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, std::string_view keyExpression) {
-    if (!requireWritable("CREATEORDER")) return false;
+    if (!requireWritable("CREATEORDER") || !requireExclusive("CREATEORDER")) return false;
     Table& t = *table_;
     if (driver_ != "DBFCDX")
         return fail(GenCode::kUnsupported, "orders need the DBFCDX driver (table opened with " + driver_ + ")",
@@ -563,6 +595,7 @@ bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, 
     o.keyExpression = std::string(util::trim(keyExpression));
     o.forExpression = std::string(util::trim(t.pendingCondition.forExpression));
     o.descending = t.pendingCondition.descending;
+    o.unique = t.pendingCondition.unique;
     o.keyLength = 0;
     t.pendingCondition = {};
     // The tag header holds each expression in at most this many characters: a cut one would mean another order.

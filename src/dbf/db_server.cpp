@@ -102,7 +102,9 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     File::Lock lock = exclusive && !readOnly ? File::Lock::kExclusive : File::Lock::kShared;
     t->exclusive = lock == File::Lock::kExclusive;
     t->dbf.setBuffered(t->exclusive);
-    if (!t->dbf.lock(lock)) {
+    if (!t->exclusive) t->locks = std::make_unique<TableLocks>(t->dbf);
+    // The opening's lock byte, apart from the bytes of record and file locks (docs/locking.md).
+    if (!t->dbf.lockRange(kOpeningLock, 1, lock, 0)) {
         int e = t->dbf.lastErrno();
         if (e == EAGAIN || e == EACCES)
             return fail(GenCode::kOpen, "table in use by another opening (sharing violation)", "OPEN",
@@ -140,7 +142,13 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     t->blank = blankRecord(t->header);
     t->record = t->blank;
     table_ = std::move(t);
-    if (!openMemo() || !loadIndex() || !goTop()) return false;
+    {
+        View view(*this, "OPEN");
+        if (!view || !openMemo() || !loadIndex()) return false;
+    }
+    // Orders a shared opening rebuilt from the table are written while no other opening reads them.
+    if (shared() && table_->cdxDirty && !writeWholeIndex()) return false;
+    if (!goTop()) return false;
     error_ = {};
     return true;
 }
@@ -231,13 +239,22 @@ bool DbServer::flush() {
     if (t.changed) {
         std::vector<std::uint8_t> prefix = buildDbfPrefix(t.header);
         // Only the date and the count: the rest of the prefix stays as found.
+        // A shared opening writes the date alone: appends keep the count,
+        // other programs' perhaps past what this opening has read.
         t.unsynced = true;
-        if (!t.dbf.writeAt(1, prefix.data() + 1, 7)) return failWrite(t.dbf, "COMMIT");
+        if (!t.dbf.writeAt(1, prefix.data() + 1, t.exclusive ? 7 : 3)) return failWrite(t.dbf, "COMMIT");
         t.changed = false;
     }
     // The memo texts first: a record stored on the disk must find its memo there.
-    if (t.memo && !t.memo->flush())
-        return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
+    // A shared opening writes the header's next free block under the memo's
+    // lock, as read again then, so that it never goes back past another's memos.
+    if (t.memo) {
+        if (!lockMemo("COMMIT")) return false;
+        const bool stored = t.memo->flush();
+        unlockMemo();
+        if (!stored)
+            return fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "COMMIT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
+    }
     if (t.unsynced) {
         if (!t.dbf.sync()) return failWrite(t.dbf, "COMMIT");
         t.unsynced = false;
@@ -280,7 +297,10 @@ bool DbServer::loadRecord(std::uint32_t n) {
 // A record that cannot be stored stays pending, to be tried again.
 bool DbServer::writeRecord() {
     Table& t = *table_;
-    if (!t.recordDirty && !t.keysPending) return true;
+    if (!t.recordDirty && !t.keysPending) {
+        releaseStoredLock();
+        return true;
+    }
     if (t.recNo < 1 || t.recNo > t.header.recordCount) {
         t.recordDirty = t.keysPending = false;
         return true;
@@ -288,12 +308,15 @@ bool DbServer::writeRecord() {
     // The record before its keys: after a crash in between, the orders
     // (their counter odd) are rebuilt from the table, which must hold it.
     if (t.recordDirty) {
+        if (!lockForChange("WRITE")) return false;
         t.unsynced = true;
         if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) return failWrite(t.dbf, "WRITE");
         t.recordDirty = false;
         t.changed = true;
     }
-    return storeKeys();
+    if (!storeKeys()) return false;
+    releaseStoredLock();
+    return true;
 }
 
 int DbServer::fieldIndex(const util::Value& field, const char* operation) {
@@ -325,6 +348,7 @@ util::Value DbServer::readField(int index, std::string_view record, const char* 
         return {};
     }
     std::string text;
+    if (shared()) static_cast<void>(t.memo->reload());  // the memo may be another program's, past the end last read
     FormatResult r = t.memo->read(block, text);
     if (!r.ok()) {
         fail(GenCode::kCorruption, r.reason + " (record " + std::to_string(t.recNo) + ", field " + f.name + ")",
@@ -348,6 +372,7 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
         fail(GenCode::kArgument, "no current record", "FIELDPUT");
         return {};
     }
+    if (!lockForChange("FIELDPUT")) return {};
     const DbfField& f = t.field(index);
     std::string before = t.record;
     char* out = t.record.data() + f.offset;
@@ -361,7 +386,13 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
             return {};
         }
         std::uint32_t block = 0;
-        if (!t.memo->write(value.text(), block)) {
+        if (!lockMemo("FIELDPUT")) {
+            t.record = before;
+            return {};
+        }
+        const bool written = t.memo->write(value.text(), block);
+        unlockMemo();
+        if (!written) {
             t.record = before;
             fail(GenCode::kWrite, std::strerror(t.memo->lastErrno()), "FIELDPUT", static_cast<std::uint32_t>(t.memo->lastErrno()), &t.memoPath);
             return {};
@@ -415,6 +446,12 @@ int DbServer::fieldPos(std::string_view name) const {
 bool DbServer::append() {
     if (!requireWritable("APPEND")) return false;
     Table& t = *table_;
+    // A shared opening appends under the header's lock, after the count as stored.
+    if (!beginAppend()) return false;
+    struct AppendEnd {
+        DbServer& server;
+        ~AppendEnd() { server.endAppend(); }
+    } appendEnd{*this};
     if (t.header.recordCount >= 0x7FFFFFFFu) return fail(GenCode::kLimit, "table full", "APPEND");
     const std::uint32_t n = t.header.recordCount + 1;
     // The blank record's keys are checked now: one that cannot be computed stops the append.
@@ -458,6 +495,12 @@ bool DbServer::append() {
     // Its keys enter the orders when the record is stored, with the fields written by then.
     t.keysPending = !t.orders.empty();
     t.keyedNew = true;
+    if (shared()) {
+        // Other programs read the index at once: the new record's keys enter now.
+        if (t.orders.empty() || !updateKeys(nullptr, kEveryField)) return t.orders.empty();
+        t.keysPending = t.keyedNew = false;
+        return true;
+    }
     // The counter is odd from now on, so that a crash before the keys enter rebuilds the orders.
     return t.orders.empty() || indexChanged();
 }
@@ -472,6 +515,7 @@ bool DbServer::setDeletedFlag(char flag, const char* operation) {
     if (!requireWritable(operation)) return false;
     Table& t = *table_;
     if (t.eof) return fail(GenCode::kArgument, "no current record", operation);
+    if (!lockForChange(operation)) return false;
     std::string before = t.record;
     t.record[0] = flag;
     if (!keysComputable(kDeletionMark)) {
@@ -489,7 +533,7 @@ bool DbServer::setDeletedFlag(char flag, const char* operation) {
 bool DbServer::deleted() const { return table_ && !table_->eof && table_->record[0] == '*'; }
 
 bool DbServer::zap() {
-    if (!requireWritable("ZAP")) return false;
+    if (!requireWritable("ZAP") || !requireExclusive("ZAP")) return false;
     Table& t = *table_;
     t.recordDirty = t.keysPending = false;
     t.unsynced = true;

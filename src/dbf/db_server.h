@@ -56,6 +56,7 @@ enum class GenCode : std::uint32_t {
     kDataWidth = 34,    // a value that does not fit its field
     kNoTable = 35,      // no table open
     kNoOrder = 36,      // no such order
+    kShared = 37,       // an operation that needs the table opened exclusively
     kReadOnly = 39,     // a write to a table opened read-only
 };
 
@@ -87,6 +88,12 @@ void setDeletedHidden(bool hide);
 std::size_t indexPageCacheBytes();
 void setIndexPageCacheBytes(std::size_t bytes);
 
+// How long a lock held by another opening is waited for (1000 ms unless
+// changed) before the lock, or the write that needs it, fails with kOpen
+// and kOsLockViolation.
+int lockWaitMilliseconds();
+void setLockWaitMilliseconds(int milliseconds);
+
 // Sharing asked of an opening; kDefault follows defaultExclusive().
 enum class ShareMode { kDefault, kExclusive, kShared };
 
@@ -94,6 +101,10 @@ enum class ShareMode { kDefault, kExclusive, kShared };
 struct OrderCondition {
     std::string forExpression;  // empty: every record enters the order
     bool descending = false;
+    // One key per value: the first record with it holds the key, later ones
+    // get none, and once the holder changes away the value has no key until
+    // the order is built again (docs/cdx-format.md).
+    bool unique = false;
 };
 
 class File;
@@ -174,6 +185,7 @@ public:
     std::string orderKey(int order) const;      // key expression
     std::string orderFor(int order) const;      // FOR expression, empty for none
     bool orderDescending(int order) const;
+    bool orderUnique(int order) const;
     bool setOrder(int order);
     bool setOrder(std::string_view name);  // case-insensitive; false and record order when absent
     void setOrderCondition(OrderCondition condition);
@@ -193,6 +205,24 @@ public:
     const std::string& filter() const { return filterText_; }
     bool setFilter(std::string_view expression);
     void clearFilter();
+
+    // Locks of a shared opening (docs/locking.md); an exclusive opening has
+    // the table to itself and answers true without locking. In a shared
+    // opening every change takes the lock it needs by itself: a record's
+    // lock while its change is pending (released when it is stored, unless
+    // locked here), the header's while a record is appended.
+    // rLock locks a record (0: the current one) beside the locks already
+    // held and reads it again when it is current and unchanged; fLock locks
+    // the whole table. A lock another opening holds is waited for, then
+    // fails with kOpen and kOsLockViolation.
+    bool rLock(std::int64_t recordNumber = 0);
+    bool fLock();
+    // Stores the pending change, then releases the record's lock, or every
+    // lock for 0; false, the locks kept, when the change could not be stored.
+    [[nodiscard]] bool unlock(std::int64_t recordNumber = 0);
+    // The records this opening has locked, ascending.
+    std::vector<std::int64_t> lockList() const;
+    bool shared() const;  // others may open the table beside this opening
 
     std::string alias() const;                  // the file's base name, upper case
     std::string name() const { return alias(); }
@@ -261,6 +291,47 @@ private:
     OrderKeys::Pos firstInOrder() const;
     OrderKeys::Pos lastInOrder() const;
     bool seekBytes(const std::string& key, bool softSeek, bool last);
+
+    // Sharing (db_locks.cpp). While a View lives, a shared opening has read
+    // what other programs changed in the table's record count and its index,
+    // and they do not change the index under it. Views nest.
+    class View {
+    public:
+        View(DbServer& server, const char* operation);
+        ~View();
+        View(const View&) = delete;
+        View& operator=(const View&) = delete;
+        explicit operator bool() const { return ok_; }
+
+    private:
+        DbServer* server_ = nullptr;
+        bool ok_ = true;
+    };
+    bool lockViolation(const char* operation, File& file);  // kOpen with kOsLockViolation, or the lock's errno
+    bool refreshCount(const char* operation);
+    bool refreshIndex(const char* operation);
+    bool reloadIndexPages(const char* operation);
+    bool readIndexCounter(std::uint32_t& counter, const char* operation);
+    // The current record locked for a change, read again when it was taken now.
+    bool lockForChange(const char* operation);
+    bool rereadRecord(const char* operation);
+    // Whether another opening holds the record's lock: its keys may not have followed its bytes yet.
+    bool recordInFlux(std::uint32_t record);
+    // Releases the lock taken for a change once nothing of it is pending.
+    void releaseStoredLock();
+    // Key changes happen between these: the index file's counter marked and,
+    // in a shared opening, the index locked, read again when another program
+    // changed it, and its pages written before the lock is released.
+    bool beginKeyChanges();
+    bool endKeyChanges(bool ok);
+    // The append lock with the record count as stored, and the new record's lock.
+    bool beginAppend();
+    void endAppend();
+    bool lockMemo(const char* operation);
+    void unlockMemo();
+    bool requireExclusive(const char* operation);
+    // Writes the index whole, which a shared opening may do only while no other opening shares the table.
+    bool writeWholeIndex();
 
     // Navigation: false when a failure was reported since `mark` (failures_).
     bool noFailureSince(std::uint64_t mark) const { return failures_ == mark; }

@@ -3,8 +3,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -108,6 +112,50 @@ bool File::lock(Lock kind) {
         return false;
     }
     return true;
+}
+
+bool File::lockRange(std::uint64_t start, std::uint64_t length, Lock kind, int waitMs) {
+    struct flock fl {};
+    fl.l_type = kind == Lock::kExclusive ? F_WRLCK : kind == Lock::kShared ? F_RDLCK : F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
+    // Short pauses of random length between tries, so that openings waiting
+    // for the same bytes do not wake in step and one of them always wins.
+    thread_local std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
+    long pauseMicros = 100;
+    for (;;) {
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+        const int e = errno;
+        if (e != EAGAIN && e != EACCES && e != EINTR) {
+            errno_ = e;
+            return false;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            errno_ = EAGAIN;
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+        const long pause = std::min<long>(static_cast<long>(left), pauseMicros / 2 + static_cast<long>(jitter() % static_cast<unsigned>(pauseMicros)));
+        std::this_thread::sleep_for(std::chrono::microseconds(pause));
+        pauseMicros = std::min<long>(pauseMicros * 2, 4000);
+    }
+}
+
+bool File::lockedElsewhere(std::uint64_t start, std::uint64_t length) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) {
+        errno_ = errno;
+        return false;
+    }
+    return fl.l_type != F_UNLCK;
 }
 
 bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {

@@ -39,6 +39,14 @@ public:
     // Takes an open-file-description lock on the whole file without waiting;
     // false with lastErrno() EAGAIN/EACCES when another opening holds it.
     [[nodiscard]] bool lock(Lock kind);
+    // Takes an OFD lock on `length` bytes from `start` (kShared: a read lock,
+    // kExclusive: a write lock; kNone releases them), trying again for up to
+    // waitMs milliseconds while another opening holds a conflicting one;
+    // false with lastErrno() EAGAIN when the wait ran out. A lock taken over
+    // one this opening holds replaces it on the bytes they share.
+    [[nodiscard]] bool lockRange(std::uint64_t start, std::uint64_t length, Lock kind, int waitMs);
+    // Whether another opening holds a lock on any of these bytes.
+    bool lockedElsewhere(std::uint64_t start, std::uint64_t length);
 
     // Serves small reads that follow one another from a read-ahead window
     // kept in memory. Only for a file no other opening changes (held under

@@ -35,6 +35,9 @@ public:
     // at the next flush.
     [[nodiscard]] bool flush();
     void setBuffered(bool buffered) { file_.setBuffered(buffered); }
+    // Reads the header and the file's size again, for memos another program added.
+    FormatResult reload() { return readHeader(); }
+    File& file() { return file_; }
 
     int lastErrno() const { return errno_ ? errno_ : file_.lastErrno(); }
     const std::filesystem::path& path() const { return file_.path(); }

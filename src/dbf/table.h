@@ -13,6 +13,7 @@
 #include "dbf/db_server.h"
 #include "dbf/dbf_format.h"
 #include "dbf/file.h"
+#include "dbf/locks.h"
 #include "dbf/memo_file.h"
 #include "dbf/order_keys.h"
 #include "dbf/cdx_tag.h"
@@ -29,6 +30,7 @@ struct Order {
     std::string keyExpression;
     std::string forExpression;
     bool descending = false;
+    bool unique = false;  // one key per value (OrderCondition::unique)
     KeyKind kind = KeyKind::kCharacter;
     int keyLength = 1;
     std::optional<util::Expression> key;
@@ -52,6 +54,7 @@ public:
     DbfHeader header;
     bool readOnly = false;
     bool exclusive = false;  // others may change the file unless this holds
+    std::unique_ptr<TableLocks> locks;  // a shared opening's locks (null when exclusive)
     bool changed = false;  // the header's date and count need rewriting at close
     bool unsynced = false;  // written since the last sync
 
