@@ -269,28 +269,75 @@ inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
 
 }  // namespace
 
-Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
-    if (steps.size() != 1 || !steps[0].pushSlot) return;
-    switch (steps[0].step) {
-        case Step::AddConstant: nameOpConstant = &runNameOpConstant<Op::Add>; break;
-        case Step::SubtractConstant: nameOpConstant = &runNameOpConstant<Op::Subtract>; break;
-        case Step::MultiplyConstant: nameOpConstant = &runNameOpConstant<Op::Multiply>; break;
-        case Step::DivideConstant: nameOpConstant = &runNameOpConstant<Op::Divide>; break;
-        case Step::ModuloConstant: nameOpConstant = &runNameOpConstant<Op::Modulo>; break;
-        default: return;  // a power is never exact arithmetic: nothing to gain
-    }
-    slot = steps[0].pushSlot;
-    constant = steps[0].constant;
+namespace {
+
+// evaluateInFull, called from the short routines' exits, which set
+// nothing up for a call in their usual path.
+[[gnu::cold, gnu::noinline]] Value evaluateOutOfLine(const Expression& e, const NameResolver* names) {
+    return Expression::Bound::evaluateInFull(e, names);
 }
 
-// The exact path in line, with no call and so no registers to save; the
-// rest (doubles, a slot without a number, a failure) in the whole run.
-template <Op op>
-Value Expression::Bound::runNameOpConstant(const Expression& e) {
-    const Bound& b = *e.bound_;
-    Scaled a;
-    if (toScaled(*b.slot, a) && arithmetic::applyExactly<op>(a, b.constant)) return toValue(a);
-    return evaluateInFull(e, e.boundTo_);
+template <bool integerConstant>
+Expression::Runner slotOpConstantFor(Step step) {
+    using B = Expression::Bound;
+    switch (step) {
+        case Step::AddConstant: return &B::slotOpConstant<Op::Add, integerConstant>;
+        case Step::SubtractConstant: return &B::slotOpConstant<Op::Subtract, integerConstant>;
+        case Step::MultiplyConstant: return &B::slotOpConstant<Op::Multiply, integerConstant>;
+        case Step::DivideConstant: return &B::slotOpConstant<Op::Divide, integerConstant>;
+        case Step::ModuloConstant: return &B::slotOpConstant<Op::Modulo, integerConstant>;
+        default: return nullptr;  // a power is never exact arithmetic: nothing to gain
+    }
+}
+
+}  // namespace
+
+Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
+    if (steps.size() != 1 || !steps[0].pushSlot || !steps[0].constant.exact) return;
+    if (steps[0].step == Step::MultiplyConstant && steps[0].constant.units == 0) return;  // rare: not worth a routine
+    slot = steps[0].pushSlot;
+    constant = steps[0].constant;
+    const Runner r =
+        constant.integer ? slotOpConstantFor<true>(steps[0].step) : slotOpConstantFor<false>(steps[0].step);
+    if (r) routine = r;
+}
+
+// The exact path in line, with what is known of the constant folded in; the
+// rest (doubles, a slot without a number, another resolver, a failure) in
+// the whole run.
+template <Op op, bool integerConstant>
+Value Expression::Bound::slotOpConstant(const Expression& e, const NameResolver* names) {
+    if (names == e.boundTo_) [[likely]] {
+        const Bound& b = *e.bound_;
+        Scaled c = b.constant;
+        c.integer = integerConstant;  // as checked when choosing this routine
+        c.exact = true;
+        // What choosing this routine checked.
+        if (c.scale < 0 || c.scale > arithmetic::kMaxDecimals || !b.slot) __builtin_unreachable();
+        if (op == Op::Multiply && c.units == 0) __builtin_unreachable();
+        Scaled a;
+        if (const auto* i = std::get_if<std::int64_t>(&b.slot->variant())) {
+            a = arithmetic::ofInteger(*i);
+            // A product by a constant other than zero is at least as large as
+            // the integer: the limit on the product is the only one to check.
+            if (op == Op::Multiply) a.exact = true;
+            if (arithmetic::applyExactly<op>(a, c)) return toValue(a);
+        } else if (toScaled(*b.slot, a) && arithmetic::applyExactly<op>(a, c)) {
+            return toValue(a);
+        }
+    }
+    return evaluateOutOfLine(e, names);
+}
+
+Value Expression::Bound::runBound(const Expression& e, const NameResolver* names) {
+    if (names != e.boundTo_) [[unlikely]] return evaluateOutOfLine(e, names);
+    Scaled stack[kMaxNumericStack];
+    switch (runNumeric(e.bound_->steps, *e.program_, names, stack)) {
+        case NumericRun::Done: return toValue(stack[0]);
+        case NumericRun::Failed: return {};
+        case NumericRun::NotNumbers: break;
+    }
+    return runOnValues(*e.program_, names, e.slots_.data());
 }
 
 Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver* names) {
@@ -306,11 +353,6 @@ Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver*
         }
     }
     return runOnValues(p, names, bound ? e.slots_.data() : nullptr);
-}
-
-Value Expression::evaluate(const NameResolver* names) const {
-    if (nameOpConstant_ && names == boundTo_) return nameOpConstant_(*this);
-    return Bound::evaluateInFull(*this, names);
 }
 
 }  // namespace zaro::util

@@ -175,17 +175,21 @@ struct Expression::Program {
 struct Expression::Bound {
     explicit Bound(std::vector<NumericStep> numericSteps);
     std::vector<NumericStep> steps;
-    // For the usual formula, one operator between a bound name and a
-    // constant (TOTAL*1.16, a single step): evaluates e with the resolver it
-    // is bound to, applying the operator to the number in `slot` and
-    // `constant` without the stack machine. Null for other programs.
-    Value (*nameOpConstant)(const Expression& e) = nullptr;
+    // What evaluate runs: runBound; or, for the usual formula, one operator
+    // between a bound name and an exact constant (TOTAL*1.16, a single
+    // step), a routine made for that operator and that kind of constant,
+    // which applies it to the number in `slot` and `constant` without the
+    // stack machine.
+    Runner routine = &runBound;
     const Value* slot = nullptr;
     Scaled constant{};
 
-    template <Op op>
-    static Value runNameOpConstant(const Expression& e);
-    // Everything evaluate does but that.
+    template <Op op, bool integerConstant>
+    static Value slotOpConstant(const Expression& e, const NameResolver* names);
+    // The steps, with the resolver bound to.
+    static Value runBound(const Expression& e, const NameResolver* names);
+    // What evaluate does for every other program, and where the short
+    // routine cannot give the result exactly.
     static Value evaluateInFull(const Expression& e, const NameResolver* names);
 };
 
