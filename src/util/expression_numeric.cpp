@@ -108,6 +108,7 @@ std::vector<NumericStep> numericSteps(const Expression::Program& program, std::s
             default: return {};  // not a numeric program
         }
     }
+    steps.push_back(NumericStep{Step::End});
     return steps;
 }
 
@@ -127,32 +128,63 @@ inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
     return got;
 }
 
-// Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
-// a run-time failure (an unknown or nil name among them); NotNumbers when a
-// name holds something other than a number: the caller then runs the
-// program on Values. The result stays in place: copying a number whole
-// just after its fields were written stalls the processor. In line in its
-// one caller: a call of its own cost more than a short formula's work.
-[[gnu::always_inline]] inline NumericRun runNumeric(std::span<const NumericStep> steps,
-                                                    const Expression::Program& program, const NameResolver* names,
-                                                    Scaled* stack) {
-    using arithmetic::apply;
+// A step of `op` with a constant, on the top or on the bound name the step
+// pushes first.
+template <Op op>
+[[gnu::always_inline]] inline NumericRun withConstant(const NumericStep& s, Scaled* stack, std::size_t& sp) {
+    if (s.pushSlot)
+        if (const NumericRun got = pushNumber(*s.pushSlot, stack, sp); got != NumericRun::Done) return got;
+    return arithmetic::apply<op>(stack[sp - 1], s.constant) ? NumericRun::Done : NumericRun::Failed;
+}
+
+// The same for MAX (sign 1) and MIN (sign -1) of the top and the constant;
+// the first argument wins a tie.
+template <int sign>
+[[gnu::always_inline]] inline NumericRun extremeWithConstant(const NumericStep& s, Scaled* stack, std::size_t& sp) {
+    if (s.pushSlot)
+        if (const NumericRun got = pushNumber(*s.pushSlot, stack, sp); got != NumericRun::Done) return got;
+    if (arithmetic::order(s.constant, stack[sp - 1]) * sign > 0) stack[sp - 1] = s.constant;
+    return NumericRun::Done;
+}
+
+template <Op op>
+[[gnu::always_inline]] inline NumericRun withSlot(const NumericStep& s, Scaled* stack, std::size_t sp) {
+    Scaled b;
+    if (const NumericRun got = read(*s.slot, b); got != NumericRun::Done) return got;
+    return arithmetic::apply<op>(stack[sp - 1], b) ? NumericRun::Done : NumericRun::Failed;
+}
+
+template <Op op>
+[[gnu::always_inline]] inline bool onTopTwo(Scaled* stack, std::size_t& sp) {
+    --sp;
+    return arithmetic::apply<op>(stack[sp - 1], stack[sp]);
+}
+
+// Runs numeric steps, up to Step::End, on `stack`, leaving the result in
+// stack[0]. Failed on a run-time failure (an unknown or nil name among
+// them); NotNumbers when a name holds something other than a number: the
+// caller then runs the program on Values. A result stays in place when it
+// can: copying a number whole just after its fields were written stalls
+// the processor. In line in its callers: a call of its own cost more than
+// a short formula's work.
+[[gnu::always_inline]] inline NumericRun runNumeric(const NumericStep* s, const Expression::Program& program,
+                                                    const NameResolver* names, Scaled* stack) {
+    constexpr NumericRun kDone = NumericRun::Done;
     constexpr NumericRun kFailed = NumericRun::Failed;
     std::size_t sp = 0;
-    Scaled operand;
     NumericRun got;
     // Each step ends in continue; a failure returns at once.
-    for (const NumericStep& s : steps) {
-        switch (s.step) {
-            case Step::PushConstant: stack[sp++] = s.constant; continue;
+    for (;; ++s) {
+        switch (s->step) {
+            case Step::PushConstant: stack[sp++] = s->constant; continue;
             case Step::PushSlot:
-                if ((got = pushNumber(*s.slot, stack, sp)) != NumericRun::Done) return got;
+                if ((got = pushNumber(*s->slot, stack, sp)) != kDone) return got;
                 continue;
             case Step::PushName: {
                 if (!names) return kFailed;
-                const std::optional<Value> v = names->resolve(program.names[static_cast<std::size_t>(s.arg)]);
+                const std::optional<Value> v = names->resolve(program.names[static_cast<std::size_t>(s->arg)]);
                 if (!v) return kFailed;
-                if ((got = read(*v, stack[sp])) != NumericRun::Done) return got;
+                if ((got = read(*v, stack[sp])) != kDone) return got;
                 ++sp;
                 continue;
             }
@@ -160,111 +192,91 @@ inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
                 if (!arithmetic::negate(stack[sp - 1])) return kFailed;
                 continue;
             case Step::Add:
-                if (!apply<Op::Add>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Add>(stack, sp)) return kFailed;
                 continue;
             case Step::Subtract:
-                if (!apply<Op::Subtract>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Subtract>(stack, sp)) return kFailed;
                 continue;
             case Step::Multiply:
-                if (!apply<Op::Multiply>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Multiply>(stack, sp)) return kFailed;
                 continue;
             case Step::Divide:
-                if (!apply<Op::Divide>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Divide>(stack, sp)) return kFailed;
                 continue;
             case Step::Modulo:
-                if (!apply<Op::Modulo>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Modulo>(stack, sp)) return kFailed;
                 continue;
             case Step::Power:
-                if (!apply<Op::Power>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Power>(stack, sp)) return kFailed;
                 continue;
             case Step::AddConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Add>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Add>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::SubtractConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Subtract>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Subtract>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::MultiplyConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Multiply>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Multiply>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::DivideConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Divide>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Divide>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::ModuloConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Modulo>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Modulo>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::PowerConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Power>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Power>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::AddSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Add>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Add>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::SubtractSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Subtract>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Subtract>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::MultiplySlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Multiply>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Multiply>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::DivideSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Divide>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Divide>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::ModuloSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Modulo>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Modulo>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::PowerSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Power>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Power>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::Call: {
-                const std::size_t base = sp - s.count;
+                const std::size_t base = sp - s->count;
                 Number args[kMaxNumericStack];
-                for (std::size_t i = 0; i < s.count; ++i) args[i] = toNumber(stack[base + i]);
+                for (std::size_t i = 0; i < s->count; ++i) args[i] = toNumber(stack[base + i]);
                 Number r;
-                if (!functionAt(s.arg).numeric(std::span<const Number>(args, s.count), r)) return kFailed;
+                if (!functionAt(s->arg).numeric(std::span<const Number>(args, s->count), r)) return kFailed;
                 stack[base] = toScaled(r);
                 sp = base + 1;
                 continue;
             }
             case Step::Maximum:
             case Step::Minimum: {
-                const std::size_t base = sp - s.count;
+                const std::size_t base = sp - s->count;
                 std::size_t best = base;
                 for (std::size_t i = base + 1; i < sp; ++i) {
                     const int c = arithmetic::order(stack[i], stack[best]);
-                    if (s.step == Step::Maximum ? c > 0 : c < 0) best = i;
+                    if (s->step == Step::Maximum ? c > 0 : c < 0) best = i;
                 }
                 if (best != base) stack[base] = stack[best];
                 sp = base + 1;
                 continue;
             }
             case Step::MaximumConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (arithmetic::order(s.constant, stack[sp - 1]) > 0) stack[sp - 1] = s.constant;
+                if ((got = extremeWithConstant<1>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::MinimumConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (arithmetic::order(s.constant, stack[sp - 1]) < 0) stack[sp - 1] = s.constant;
+                if ((got = extremeWithConstant<-1>(*s, stack, sp)) != kDone) return got;
                 continue;
+            case Step::End: return sp == 1 ? kDone : kFailed;
         }
         __builtin_unreachable();  // every step is handled above
     }
-    return sp == 1 ? NumericRun::Done : kFailed;
 }
 
 }  // namespace
@@ -293,7 +305,7 @@ Expression::Runner slotOpConstantFor(Step step) {
 }  // namespace
 
 Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
-    if (steps.size() != 1 || !steps[0].pushSlot || !steps[0].constant.exact) return;
+    if (steps.size() != 2 || !steps[0].pushSlot || !steps[0].constant.exact) return;
     if (steps[0].step == Step::MultiplyConstant && steps[0].constant.units == 0) return;  // rare: not worth a routine
     slot = steps[0].pushSlot;
     constant = steps[0].constant;
@@ -332,7 +344,7 @@ Value Expression::Bound::slotOpConstant(const Expression& e, const NameResolver*
 Value Expression::Bound::runBound(const Expression& e, const NameResolver* names) {
     if (names != e.boundTo_) [[unlikely]] return evaluateOutOfLine(e, names);
     Scaled stack[kMaxNumericStack];
-    switch (runNumeric(e.bound_->steps, *e.program_, names, stack)) {
+    switch (runNumeric(e.bound_->steps.data(), *e.program_, names, stack)) {
         case NumericRun::Done: return toValue(stack[0]);
         case NumericRun::Failed: return {};
         case NumericRun::NotNumbers: break;
@@ -346,7 +358,7 @@ Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver*
     if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
     if (p.numeric) {
         Scaled stack[kMaxNumericStack];
-        switch (runNumeric(bound && e.bound_ ? e.bound_->steps : p.numericSteps, p, names, stack)) {
+        switch (runNumeric(bound && e.bound_ ? e.bound_->steps.data() : p.numericSteps.data(), p, names, stack)) {
             case NumericRun::Done: return toValue(stack[0]);
             case NumericRun::Failed: return {};
             case NumericRun::NotNumbers: break;

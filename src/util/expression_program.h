@@ -142,6 +142,7 @@ enum class Step : std::uint8_t {
     Minimum,
     MaximumConstant,  // top = MAX(top, constant)
     MinimumConstant,
+    End,  // the last step: the result is the one number on the stack
 };
 
 struct NumericStep {
@@ -197,8 +198,9 @@ struct Expression::Bound {
 // gives it its numeric steps.
 void markNumeric(Expression::Program& program);
 
-// The numeric steps of a numeric program; names[i] is read from slots[i]
-// when that is not null (slots may be empty: no name is bound).
+// The numeric steps of a numeric program, ending in Step::End (none when
+// the program is not numeric); names[i] is read from slots[i] when that is
+// not null (slots may be empty: no name is bound).
 std::vector<NumericStep> numericSteps(const Expression::Program& program, std::span<const Value* const> slots);
 
 // Runs a program on Values: what evaluate does when the numeric steps do
