@@ -279,6 +279,135 @@ template <Op op>
     }
 }
 
+// The threaded form: each step's routine does its work, then calls the
+// next step's in tail position (a jump, when optimised), so that what each
+// step has (a bound name to push first, say) is settled once, when the
+// routines are chosen. Programs are kept short (kMaxThreadedSteps), so that
+// an unoptimised build, which calls in place of jumping, stays within a
+// small stack.
+constexpr std::size_t kMaxThreadedSteps = 32;
+
+inline int outcome(NumericRun r) { return static_cast<int>(r); }
+
+[[gnu::always_inline]] inline int next(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    return s[1].routine(s + 1, stack, sp);
+}
+
+int pushConstant(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    stack[sp] = s->constant;
+    return next(s, stack, sp + 1);
+}
+
+int pushSlot(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (const NumericRun got = read(*s->slot, stack[sp]); got != NumericRun::Done) return outcome(got);
+    return next(s, stack, sp + 1);
+}
+
+int negate(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::negate(stack[sp - 1])) return outcome(NumericRun::Failed);
+    return next(s, stack, sp);
+}
+
+// The slow ends of the routines below, out of line and reached in tail
+// position, so that the usual exact path saves no registers: the operator
+// in doubles (apply tries the exact path again, which fails at once).
+template <Op op>
+[[gnu::noinline]] int onTopTwoInDoubles(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::apply<op>(stack[sp - 2], stack[sp - 1])) return outcome(NumericRun::Failed);
+    return next(s, stack, sp - 1);
+}
+
+template <Op op>
+[[gnu::noinline]] int withConstantInDoubles(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::apply<op>(stack[sp - 1], s->constant)) return outcome(NumericRun::Failed);
+    return next(s, stack, sp);
+}
+
+template <Op op>
+[[gnu::noinline]] int withSlotInDoubles(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (const NumericRun got = withSlot<op>(*s, stack, sp); got != NumericRun::Done) return outcome(got);
+    return next(s, stack, sp);
+}
+
+template <Op op>
+int onTopTwo(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::applyExactly<op>(stack[sp - 2], stack[sp - 1])) return onTopTwoInDoubles<op>(s, stack, sp);
+    return next(s, stack, sp - 1);
+}
+
+template <Op op, bool push>
+int withConstant(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if constexpr (push) {
+        if (const NumericRun got = read(*s->pushSlot, stack[sp]); got != NumericRun::Done) return outcome(got);
+        ++sp;
+    }
+    if (!arithmetic::applyExactly<op>(stack[sp - 1], s->constant)) return withConstantInDoubles<op>(s, stack, sp);
+    return next(s, stack, sp);
+}
+
+template <Op op>
+int withSlot(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    Scaled b;
+    if (!toScaled(*s->slot, b) || !arithmetic::applyExactly<op>(stack[sp - 1], b))
+        return withSlotInDoubles<op>(s, stack, sp);  // also what is not a number
+    return next(s, stack, sp);
+}
+
+template <int sign, bool push>
+int extremeWithConstant(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if constexpr (push) {
+        if (const NumericRun got = read(*s->pushSlot, stack[sp]); got != NumericRun::Done) return outcome(got);
+        ++sp;
+    }
+    if (arithmetic::order(s->constant, stack[sp - 1]) * sign > 0) stack[sp - 1] = s->constant;
+    return next(s, stack, sp);
+}
+
+int end(const NumericStep*, Scaled*, std::size_t sp) {
+    return outcome(sp == 1 ? NumericRun::Done : NumericRun::Failed);
+}
+
+template <Op op>
+StepRoutine withConstantRoutine(bool push) {
+    return push ? &withConstant<op, true> : &withConstant<op, false>;
+}
+
+// The routine of a step; null for one that runs only in runNumeric.
+StepRoutine routineOf(const NumericStep& s) {
+    const bool push = s.pushSlot != nullptr;
+    switch (s.step) {
+        case Step::PushConstant: return &pushConstant;
+        case Step::PushSlot: return &pushSlot;
+        case Step::Negate: return &negate;
+        case Step::Add: return &onTopTwo<Op::Add>;
+        case Step::Subtract: return &onTopTwo<Op::Subtract>;
+        case Step::Multiply: return &onTopTwo<Op::Multiply>;
+        case Step::Divide: return &onTopTwo<Op::Divide>;
+        case Step::Modulo: return &onTopTwo<Op::Modulo>;
+        case Step::Power: return &onTopTwo<Op::Power>;
+        case Step::AddConstant: return withConstantRoutine<Op::Add>(push);
+        case Step::SubtractConstant: return withConstantRoutine<Op::Subtract>(push);
+        case Step::MultiplyConstant: return withConstantRoutine<Op::Multiply>(push);
+        case Step::DivideConstant: return withConstantRoutine<Op::Divide>(push);
+        case Step::ModuloConstant: return withConstantRoutine<Op::Modulo>(push);
+        case Step::PowerConstant: return withConstantRoutine<Op::Power>(push);
+        case Step::AddSlot: return &withSlot<Op::Add>;
+        case Step::SubtractSlot: return &withSlot<Op::Subtract>;
+        case Step::MultiplySlot: return &withSlot<Op::Multiply>;
+        case Step::DivideSlot: return &withSlot<Op::Divide>;
+        case Step::ModuloSlot: return &withSlot<Op::Modulo>;
+        case Step::PowerSlot: return &withSlot<Op::Power>;
+        case Step::MaximumConstant: return push ? &extremeWithConstant<1, true> : &extremeWithConstant<1, false>;
+        case Step::MinimumConstant: return push ? &extremeWithConstant<-1, true> : &extremeWithConstant<-1, false>;
+        case Step::End: return &end;
+        case Step::PushName:  // needs the resolver
+        case Step::Call:      // rarer: left to runNumeric
+        case Step::Maximum:
+        case Step::Minimum: return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 namespace {
@@ -305,6 +434,9 @@ Expression::Runner slotOpConstantFor(Step step) {
 }  // namespace
 
 Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
+    bool threaded = steps.size() <= kMaxThreadedSteps;
+    for (NumericStep& s : steps) threaded = threaded && (s.routine = routineOf(s)) != nullptr;
+    if (threaded) routine = &runThreaded;
     if (steps.size() != 2 || !steps[0].pushSlot || !steps[0].constant.exact) return;
     if (steps[0].step == Step::MultiplyConstant && steps[0].constant.units == 0) return;  // rare: not worth a routine
     slot = steps[0].pushSlot;
@@ -349,6 +481,16 @@ Value Expression::Bound::runBound(const Expression& e, const NameResolver* names
         case NumericRun::Failed: return {};
         case NumericRun::NotNumbers: break;
     }
+    return runOnValues(*e.program_, names, e.slots_.data());
+}
+
+Value Expression::Bound::runThreaded(const Expression& e, const NameResolver* names) {
+    if (names != e.boundTo_) [[unlikely]] return evaluateOutOfLine(e, names);
+    Scaled stack[kMaxNumericStack];
+    const NumericStep* steps = e.bound_->steps.data();
+    const auto run = static_cast<NumericRun>(steps->routine(steps, stack, 0));
+    if (run == NumericRun::Done) [[likely]] return toValue(stack[0]);
+    if (run == NumericRun::Failed) return {};
     return runOnValues(*e.program_, names, e.slots_.data());
 }
 

@@ -145,6 +145,11 @@ enum class Step : std::uint8_t {
     End,  // the last step: the result is the one number on the stack
 };
 
+struct NumericStep;
+// A step's own routine in a bound program (see Expression::Bound): does the
+// step and goes on to the next one's; the outcome of the whole run.
+using StepRoutine = int (*)(const NumericStep* s, Scaled* stack, std::size_t sp);
+
 struct NumericStep {
     Step step;
     std::uint16_t count = 0;
@@ -155,6 +160,7 @@ struct NumericStep {
     // side is a bound name: the number in this slot is pushed first, so that
     // TOTAL*1.16 is a single step.
     const Value* pushSlot = nullptr;
+    StepRoutine routine = nullptr;  // set in a bound program that runs so
 };
 
 struct Expression::Program {
@@ -176,19 +182,23 @@ struct Expression::Program {
 struct Expression::Bound {
     explicit Bound(std::vector<NumericStep> numericSteps);
     std::vector<NumericStep> steps;
-    // What evaluate runs: runBound; or, for the usual formula, one operator
-    // between a bound name and an exact constant (TOTAL*1.16, a single
-    // step), a routine made for that operator and that kind of constant,
-    // which applies it to the number in `slot` and `constant` without the
-    // stack machine.
+    // What evaluate runs: runThreaded when each step has its routine
+    // (short programs that ask the resolver nothing), else runBound; or,
+    // for the usual formula, one operator between a bound name and an exact
+    // constant (TOTAL*1.16, a single step), a routine made for that
+    // operator and that kind of constant, which applies it to the number in
+    // `slot` and `constant` without the stack machine.
     Runner routine = &runBound;
     const Value* slot = nullptr;
     Scaled constant{};
 
     template <Op op, bool integerConstant>
     static Value slotOpConstant(const Expression& e, const NameResolver* names);
-    // The steps, with the resolver bound to.
+    // The steps, with the resolver bound to: in the dispatch loop, or
+    // running from each step's routine to the next one's, with no loop and
+    // no test of what each step has.
     static Value runBound(const Expression& e, const NameResolver* names);
+    static Value runThreaded(const Expression& e, const NameResolver* names);
     // What evaluate does for every other program, and where the short
     // routine cannot give the result exactly.
     static Value evaluateInFull(const Expression& e, const NameResolver* names);
