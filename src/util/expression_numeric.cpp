@@ -335,13 +335,21 @@ int onTopTwo(const NumericStep* s, Scaled* stack, std::size_t sp) {
     return next(s, stack, sp - 1);
 }
 
-template <Op op, bool push>
+// `decimal`: the constant is known to be an exact decimal that is not an
+// integer (1.16), which the exact path then need not test.
+template <Op op, bool push, bool decimal>
 int withConstant(const NumericStep* s, Scaled* stack, std::size_t sp) {
     if constexpr (push) {
         if (const NumericRun got = read(*s->pushSlot, stack[sp]); got != NumericRun::Done) return outcome(got);
         ++sp;
     }
-    if (!arithmetic::applyExactly<op>(stack[sp - 1], s->constant)) return withConstantInDoubles<op>(s, stack, sp);
+    Scaled c = s->constant;
+    if constexpr (decimal) {
+        c.integer = false;
+        c.exact = true;
+        if (c.scale < 0 || c.scale > arithmetic::kMaxDecimals) __builtin_unreachable();
+    }
+    if (!arithmetic::applyExactly<op>(stack[sp - 1], c)) return withConstantInDoubles<op>(s, stack, sp);
     return next(s, stack, sp);
 }
 
@@ -368,8 +376,9 @@ int end(const NumericStep*, Scaled*, std::size_t sp) {
 }
 
 template <Op op>
-StepRoutine withConstantRoutine(bool push) {
-    return push ? &withConstant<op, true> : &withConstant<op, false>;
+StepRoutine withConstantRoutine(bool push, const Scaled& c) {
+    if (c.exact && !c.integer) return push ? &withConstant<op, true, true> : &withConstant<op, false, true>;
+    return push ? &withConstant<op, true, false> : &withConstant<op, false, false>;
 }
 
 // The routine of a step; null for one that runs only in runNumeric.
@@ -385,12 +394,12 @@ StepRoutine routineOf(const NumericStep& s) {
         case Step::Divide: return &onTopTwo<Op::Divide>;
         case Step::Modulo: return &onTopTwo<Op::Modulo>;
         case Step::Power: return &onTopTwo<Op::Power>;
-        case Step::AddConstant: return withConstantRoutine<Op::Add>(push);
-        case Step::SubtractConstant: return withConstantRoutine<Op::Subtract>(push);
-        case Step::MultiplyConstant: return withConstantRoutine<Op::Multiply>(push);
-        case Step::DivideConstant: return withConstantRoutine<Op::Divide>(push);
-        case Step::ModuloConstant: return withConstantRoutine<Op::Modulo>(push);
-        case Step::PowerConstant: return withConstantRoutine<Op::Power>(push);
+        case Step::AddConstant: return withConstantRoutine<Op::Add>(push, s.constant);
+        case Step::SubtractConstant: return withConstantRoutine<Op::Subtract>(push, s.constant);
+        case Step::MultiplyConstant: return withConstantRoutine<Op::Multiply>(push, s.constant);
+        case Step::DivideConstant: return withConstantRoutine<Op::Divide>(push, s.constant);
+        case Step::ModuloConstant: return withConstantRoutine<Op::Modulo>(push, s.constant);
+        case Step::PowerConstant: return withConstantRoutine<Op::Power>(push, s.constant);
         case Step::AddSlot: return &withSlot<Op::Add>;
         case Step::SubtractSlot: return &withSlot<Op::Subtract>;
         case Step::MultiplySlot: return &withSlot<Op::Multiply>;
