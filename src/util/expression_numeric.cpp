@@ -4,6 +4,9 @@
 // operator. A name bound to a slot is read there in place; an operator
 // whose right-hand side is a constant or a bound name takes it from its own
 // step, which also pushes a bound name on its left (TOTAL*1.16 is one step).
+// Bound to a resolver, a short program runs each step's own routine, chosen
+// when compiling, and a single operator between a bound name and an exact
+// constant runs a routine made for that operator and that kind of constant.
 #include <optional>
 
 #include "util/expression_arithmetic.h"
@@ -416,10 +419,6 @@ StepRoutine routineOf(const NumericStep& s) {
     }
     return nullptr;
 }
-
-}  // namespace
-
-namespace {
 
 // evaluateInFull, called from the short routines' exits, which set
 // nothing up for a call in their usual path.
