@@ -1,7 +1,8 @@
 // Compiles and evaluates arbitrary text as an expression, against a resolver
 // that knows a few names of every type, and through evaluaCadena. The same
 // text compiled with its names bound to the resolver's slots must give the
-// same value as the names asked one by one.
+// same value, of the same kind and decimals, as the names asked one by one
+// (the bound form runs routines made for the program when it is short).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -58,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!bound) __builtin_trap();
         const Value read = bound->evaluate(&names);
         if (!(read == asked) && !(read.isNil() && asked.isNil())) __builtin_trap();
+        // The same number, not only the same value: integer or not, and its decimals.
+        if (read.isInteger() != asked.isInteger() || read.decimals() != asked.decimals()) __builtin_trap();
     }
     const auto result = zaro::util::evaluaCadena(text);
     if (result.empty() || result.size() > 2) __builtin_trap();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
+#include <deque>
 #include <new>
 #include <numeric>
 #include <stdexcept>
@@ -18,19 +19,53 @@ namespace fs = std::filesystem;
 fs::path siblingFile(const fs::path& path, std::string_view ext);
 
 // Names of an expression resolved against the fields of one record's bytes.
+// An expression compiled against a lasting RecordNames binds each field it
+// names to a slot here; at(record) reads those fields of the record into
+// their slots before each evaluation, so that the expression reads them
+// without looking names up.
 class RecordNames : public util::NameResolver {
 public:
+    explicit RecordNames(DbServer& server) : server_(server) {}
     RecordNames(DbServer& server, std::string_view record) : server_(server), record_(record) {}
+
+    const RecordNames& at(std::string_view record) {
+        record_ = record;
+        for (FieldSlot& s : slots_) s.value = server_.readField(s.field, record_, "EVAL");
+        return *this;
+    }
+
     std::optional<util::Value> resolve(util::Symbol name) const override {
-        const Table& t = *server_.table_;
-        auto it = t.byName.find(name.name());
-        if (it == t.byName.end()) return std::nullopt;
-        return server_.readField(it->second, record_, "EVAL");
+        const int field = fieldOf(name);
+        if (field < 0) return std::nullopt;
+        return server_.readField(field, record_, "EVAL");
+    }
+
+    // A memo field has no slot: reading it may fail, so it is read only when
+    // the expression asks for it.
+    const util::Value* slot(util::Symbol name) const override {
+        const int field = fieldOf(name);
+        if (field < 0 || server_.table_->field(field).isMemo()) return nullptr;
+        for (const FieldSlot& s : slots_)
+            if (s.field == field) return &s.value;
+        slots_.push_back(FieldSlot{field, util::Value()});
+        return &slots_.back().value;
     }
 
 private:
+    struct FieldSlot {
+        int field;
+        util::Value value;
+    };
+
+    int fieldOf(util::Symbol name) const {
+        const Table& t = *server_.table_;
+        auto it = t.byName.find(name.name());
+        return it == t.byName.end() ? -1 : it->second;
+    }
+
     DbServer& server_;
     std::string_view record_;
+    mutable std::deque<FieldSlot> slots_;  // a deque: a slot stays where it was handed out
 };
 
 namespace {
@@ -76,7 +111,8 @@ bool DbServer::recordKey(Order& o, std::string_view record, std::string& key, bo
         included = true;
         return true;
     }
-    RecordNames names(*this, record);
+    RecordNames unbound(*this, record);
+    const RecordNames& names = o.names ? o.names->at(record) : unbound;
     included = true;
     if (o.condition) {
         util::Value c = o.condition->evaluate(&names);
@@ -97,13 +133,14 @@ bool DbServer::prepareOrder(Order& o, std::string* why, bool* overLimit) {
     Table& t = *table_;
     if (overLimit) *overLimit = false;
     std::string error;
-    o.key = util::Expression::compile(o.keyExpression, &error);
+    o.names = std::make_shared<RecordNames>(*this);
+    o.key = util::Expression::compile(o.keyExpression, *o.names, &error);
     if (!o.key) {
         if (why) *why = "key expression: " + error;
         return false;
     }
     if (!o.forExpression.empty()) {
-        o.condition = util::Expression::compile(o.forExpression, &error);
+        o.condition = util::Expression::compile(o.forExpression, *o.names, &error);
         if (!o.condition) {
             if (why) *why = "FOR expression: " + error;
             return false;
@@ -114,8 +151,7 @@ bool DbServer::prepareOrder(Order& o, std::string* why, bool* overLimit) {
         sample.resize(t.header.recordLength);
         if (!t.dbf.readAt(t.recordOffset(1), sample.data(), sample.size())) sample = blankRecord(t.header);
     }
-    RecordNames names(*this, sample);
-    util::Value v = o.key->evaluate(&names);
+    util::Value v = o.key->evaluate(&o.names->at(sample));
     KeyKind kind;
     int length = 0;
     if (!kindOf(v, kind, length)) {
@@ -641,9 +677,11 @@ bool DbServer::setOrderScope(int which, const util::Value& value) {
 bool DbServer::setFilter(std::string_view expression) {
     if (!requireOpen("SETFILTER")) return false;
     std::string error;
-    auto compiled = util::Expression::compile(expression, &error);
+    auto names = std::make_shared<RecordNames>(*this);
+    auto compiled = util::Expression::compile(expression, *names, &error);
     if (!compiled) return fail(GenCode::kArgument, "filter: " + error, "SETFILTER");
     table_->filter = std::move(compiled);
+    table_->filterNames = std::move(names);
     filterText_ = std::string(expression);
     return true;
 }
@@ -658,7 +696,8 @@ bool DbServer::acceptable() {
     if (t.eof) return false;
     if (deletedHidden() && t.record[0] == '*') return false;
     if (t.filter) {
-        RecordNames names(*this, t.record);
+        RecordNames unbound(*this, t.record);
+        const RecordNames& names = t.filterNames ? t.filterNames->at(t.record) : unbound;
         util::Value v = t.filter->evaluate(&names);
         if (!(v.isLogical() && v.logical())) return false;
     }

@@ -25,6 +25,8 @@ namespace zaro::dbf {
 inline constexpr int kDeletionMark = -1;
 inline constexpr int kEveryField = -2;
 
+class RecordNames;  // db_orders.cpp: the fields an expression reads, one record at a time
+
 struct Order {
     std::string name;  // upper case
     std::string keyExpression;
@@ -35,6 +37,7 @@ struct Order {
     int keyLength = 1;
     std::optional<util::Expression> key;
     std::optional<util::Expression> condition;
+    std::shared_ptr<RecordNames> names;  // what key and condition are bound to
     bool maintainable = false;  // key and condition compiled and suit the stored keys
     int directField = -1;       // a key that is one character field: its bytes, no evaluation
     OrderKeys keys;
@@ -73,6 +76,7 @@ public:
     int current = 0;  // order number, 0 for record order
     OrderCondition pendingCondition;
     std::optional<util::Expression> filter;
+    std::shared_ptr<RecordNames> filterNames;  // what filter is bound to
 
     // The record pointer and the current record's bytes.
     std::uint32_t recNo = 0;

@@ -37,6 +37,9 @@ class Expression {
 public:
     struct Program;  // compiled form, private to the evaluator
     struct Bound;    // its numeric form bound to a resolver's slots
+    // What evaluate runs: chosen when compiling, so that a short formula on
+    // a bound name is one routine with nothing to decide but the name's type.
+    using Runner = Value (*)(const Expression& e, const NameResolver* names);
 
     // Longer source, or parentheses, calls and unary operators nested deeper,
     // do not compile: the parser and the evaluator stay within a small stack.
@@ -61,7 +64,7 @@ public:
     // Evaluates; a nil Value for any run-time failure (division by zero, an
     // unknown name or function, a type mismatch, a result that is not finite).
     // `names` may be null: then every name and outside function is unknown.
-    Value evaluate(const NameResolver* names = nullptr) const;
+    Value evaluate(const NameResolver* names = nullptr) const { return run_(*this, names); }
 
     // The names the expression reads, upper case, each once (for index keys);
     // outside functions are not among them.
@@ -78,8 +81,7 @@ private:
     const NameResolver* boundTo_ = nullptr;
     std::vector<const Value*> slots_;
     std::shared_ptr<const Bound> bound_;  // when the program is numeric
-    // bound_->nameOpConstant, kept here for the one test evaluate makes first.
-    Value (*nameOpConstant_)(const Expression& e) = nullptr;
+    Runner run_;
 };
 
 }  // namespace zaro::util

@@ -4,6 +4,9 @@
 // operator. A name bound to a slot is read there in place; an operator
 // whose right-hand side is a constant or a bound name takes it from its own
 // step, which also pushes a bound name on its left (TOTAL*1.16 is one step).
+// Bound to a resolver, a short program runs each step's own routine, chosen
+// when compiling, and a single operator between a bound name and an exact
+// constant runs a routine made for that operator and that kind of constant.
 #include <optional>
 
 #include "util/expression_arithmetic.h"
@@ -108,6 +111,7 @@ std::vector<NumericStep> numericSteps(const Expression::Program& program, std::s
             default: return {};  // not a numeric program
         }
     }
+    steps.push_back(NumericStep{Step::End});
     return steps;
 }
 
@@ -127,32 +131,63 @@ inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
     return got;
 }
 
-// Runs numeric steps on `stack`, leaving the result in stack[0]. Failed on
-// a run-time failure (an unknown or nil name among them); NotNumbers when a
-// name holds something other than a number: the caller then runs the
-// program on Values. The result stays in place: copying a number whole
-// just after its fields were written stalls the processor. In line in its
-// one caller: a call of its own cost more than a short formula's work.
-[[gnu::always_inline]] inline NumericRun runNumeric(std::span<const NumericStep> steps,
-                                                    const Expression::Program& program, const NameResolver* names,
-                                                    Scaled* stack) {
-    using arithmetic::apply;
+// A step of `op` with a constant, on the top or on the bound name the step
+// pushes first.
+template <Op op>
+[[gnu::always_inline]] inline NumericRun withConstant(const NumericStep& s, Scaled* stack, std::size_t& sp) {
+    if (s.pushSlot)
+        if (const NumericRun got = pushNumber(*s.pushSlot, stack, sp); got != NumericRun::Done) return got;
+    return arithmetic::apply<op>(stack[sp - 1], s.constant) ? NumericRun::Done : NumericRun::Failed;
+}
+
+// The same for MAX (sign 1) and MIN (sign -1) of the top and the constant;
+// the first argument wins a tie.
+template <int sign>
+[[gnu::always_inline]] inline NumericRun extremeWithConstant(const NumericStep& s, Scaled* stack, std::size_t& sp) {
+    if (s.pushSlot)
+        if (const NumericRun got = pushNumber(*s.pushSlot, stack, sp); got != NumericRun::Done) return got;
+    if (arithmetic::order(s.constant, stack[sp - 1]) * sign > 0) stack[sp - 1] = s.constant;
+    return NumericRun::Done;
+}
+
+template <Op op>
+[[gnu::always_inline]] inline NumericRun withSlot(const NumericStep& s, Scaled* stack, std::size_t sp) {
+    Scaled b;
+    if (const NumericRun got = read(*s.slot, b); got != NumericRun::Done) return got;
+    return arithmetic::apply<op>(stack[sp - 1], b) ? NumericRun::Done : NumericRun::Failed;
+}
+
+template <Op op>
+[[gnu::always_inline]] inline bool onTopTwo(Scaled* stack, std::size_t& sp) {
+    --sp;
+    return arithmetic::apply<op>(stack[sp - 1], stack[sp]);
+}
+
+// Runs numeric steps, up to Step::End, on `stack`, leaving the result in
+// stack[0]. Failed on a run-time failure (an unknown or nil name among
+// them); NotNumbers when a name holds something other than a number: the
+// caller then runs the program on Values. A result stays in place when it
+// can: copying a number whole just after its fields were written stalls
+// the processor. In line in its callers: a call of its own cost more than
+// a short formula's work.
+[[gnu::always_inline]] inline NumericRun runNumeric(const NumericStep* s, const Expression::Program& program,
+                                                    const NameResolver* names, Scaled* stack) {
+    constexpr NumericRun kDone = NumericRun::Done;
     constexpr NumericRun kFailed = NumericRun::Failed;
     std::size_t sp = 0;
-    Scaled operand;
     NumericRun got;
     // Each step ends in continue; a failure returns at once.
-    for (const NumericStep& s : steps) {
-        switch (s.step) {
-            case Step::PushConstant: stack[sp++] = s.constant; continue;
+    for (;; ++s) {
+        switch (s->step) {
+            case Step::PushConstant: stack[sp++] = s->constant; continue;
             case Step::PushSlot:
-                if ((got = pushNumber(*s.slot, stack, sp)) != NumericRun::Done) return got;
+                if ((got = pushNumber(*s->slot, stack, sp)) != kDone) return got;
                 continue;
             case Step::PushName: {
                 if (!names) return kFailed;
-                const std::optional<Value> v = names->resolve(program.names[static_cast<std::size_t>(s.arg)]);
+                const std::optional<Value> v = names->resolve(program.names[static_cast<std::size_t>(s->arg)]);
                 if (!v) return kFailed;
-                if ((got = read(*v, stack[sp])) != NumericRun::Done) return got;
+                if ((got = read(*v, stack[sp])) != kDone) return got;
                 ++sp;
                 continue;
             }
@@ -160,137 +195,311 @@ inline NumericRun pushNumber(const Value& v, Scaled* stack, std::size_t& sp) {
                 if (!arithmetic::negate(stack[sp - 1])) return kFailed;
                 continue;
             case Step::Add:
-                if (!apply<Op::Add>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Add>(stack, sp)) return kFailed;
                 continue;
             case Step::Subtract:
-                if (!apply<Op::Subtract>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Subtract>(stack, sp)) return kFailed;
                 continue;
             case Step::Multiply:
-                if (!apply<Op::Multiply>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Multiply>(stack, sp)) return kFailed;
                 continue;
             case Step::Divide:
-                if (!apply<Op::Divide>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Divide>(stack, sp)) return kFailed;
                 continue;
             case Step::Modulo:
-                if (!apply<Op::Modulo>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Modulo>(stack, sp)) return kFailed;
                 continue;
             case Step::Power:
-                if (!apply<Op::Power>(stack[sp - 2], stack[sp - 1])) return kFailed;
-                --sp;
+                if (!onTopTwo<Op::Power>(stack, sp)) return kFailed;
                 continue;
             case Step::AddConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Add>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Add>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::SubtractConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Subtract>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Subtract>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::MultiplyConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Multiply>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Multiply>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::DivideConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Divide>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Divide>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::ModuloConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Modulo>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Modulo>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::PowerConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (!apply<Op::Power>(stack[sp - 1], s.constant)) return kFailed;
+                if ((got = withConstant<Op::Power>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::AddSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Add>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Add>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::SubtractSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Subtract>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Subtract>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::MultiplySlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Multiply>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Multiply>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::DivideSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Divide>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Divide>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::ModuloSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Modulo>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Modulo>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::PowerSlot:
-                if ((got = read(*s.slot, operand)) != NumericRun::Done) return got;
-                if (!apply<Op::Power>(stack[sp - 1], operand)) return kFailed;
+                if ((got = withSlot<Op::Power>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::Call: {
-                const std::size_t base = sp - s.count;
+                const std::size_t base = sp - s->count;
                 Number args[kMaxNumericStack];
-                for (std::size_t i = 0; i < s.count; ++i) args[i] = toNumber(stack[base + i]);
+                for (std::size_t i = 0; i < s->count; ++i) args[i] = toNumber(stack[base + i]);
                 Number r;
-                if (!functionAt(s.arg).numeric(std::span<const Number>(args, s.count), r)) return kFailed;
+                if (!functionAt(s->arg).numeric(std::span<const Number>(args, s->count), r)) return kFailed;
                 stack[base] = toScaled(r);
                 sp = base + 1;
                 continue;
             }
             case Step::Maximum:
             case Step::Minimum: {
-                const std::size_t base = sp - s.count;
+                const std::size_t base = sp - s->count;
                 std::size_t best = base;
                 for (std::size_t i = base + 1; i < sp; ++i) {
                     const int c = arithmetic::order(stack[i], stack[best]);
-                    if (s.step == Step::Maximum ? c > 0 : c < 0) best = i;
+                    if (s->step == Step::Maximum ? c > 0 : c < 0) best = i;
                 }
                 if (best != base) stack[base] = stack[best];
                 sp = base + 1;
                 continue;
             }
             case Step::MaximumConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (arithmetic::order(s.constant, stack[sp - 1]) > 0) stack[sp - 1] = s.constant;
+                if ((got = extremeWithConstant<1>(*s, stack, sp)) != kDone) return got;
                 continue;
             case Step::MinimumConstant:
-                if (s.pushSlot && (got = pushNumber(*s.pushSlot, stack, sp)) != NumericRun::Done) return got;
-                if (arithmetic::order(s.constant, stack[sp - 1]) < 0) stack[sp - 1] = s.constant;
+                if ((got = extremeWithConstant<-1>(*s, stack, sp)) != kDone) return got;
                 continue;
+            case Step::End: return sp == 1 ? kDone : kFailed;
         }
         __builtin_unreachable();  // every step is handled above
     }
-    return sp == 1 ? NumericRun::Done : kFailed;
+}
+
+// The threaded form: each step's routine does its work, then calls the
+// next step's in tail position (a jump, when optimised), so that what each
+// step has (a bound name to push first, say) is settled once, when the
+// routines are chosen. Programs are kept short (kMaxThreadedSteps), so that
+// an unoptimised build, which calls in place of jumping, stays within a
+// small stack.
+constexpr std::size_t kMaxThreadedSteps = 32;
+
+inline int outcome(NumericRun r) { return static_cast<int>(r); }
+
+[[gnu::always_inline]] inline int next(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    return s[1].routine(s + 1, stack, sp);
+}
+
+int pushConstant(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    stack[sp] = s->constant;
+    return next(s, stack, sp + 1);
+}
+
+int pushSlot(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (const NumericRun got = read(*s->slot, stack[sp]); got != NumericRun::Done) return outcome(got);
+    return next(s, stack, sp + 1);
+}
+
+int negate(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::negate(stack[sp - 1])) return outcome(NumericRun::Failed);
+    return next(s, stack, sp);
+}
+
+// The slow ends of the routines below, out of line and reached in tail
+// position, so that the usual exact path saves no registers: the operator
+// in doubles (apply tries the exact path again, which fails at once).
+template <Op op>
+[[gnu::noinline]] int onTopTwoInDoubles(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::apply<op>(stack[sp - 2], stack[sp - 1])) return outcome(NumericRun::Failed);
+    return next(s, stack, sp - 1);
+}
+
+template <Op op>
+[[gnu::noinline]] int withConstantInDoubles(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::apply<op>(stack[sp - 1], s->constant)) return outcome(NumericRun::Failed);
+    return next(s, stack, sp);
+}
+
+template <Op op>
+[[gnu::noinline]] int withSlotInDoubles(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (const NumericRun got = withSlot<op>(*s, stack, sp); got != NumericRun::Done) return outcome(got);
+    return next(s, stack, sp);
+}
+
+template <Op op>
+int onTopTwo(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if (!arithmetic::applyExactly<op>(stack[sp - 2], stack[sp - 1])) return onTopTwoInDoubles<op>(s, stack, sp);
+    return next(s, stack, sp - 1);
+}
+
+// `decimal`: the constant is known to be an exact decimal that is not an
+// integer (1.16), which the exact path then need not test.
+template <Op op, bool push, bool decimal>
+int withConstant(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if constexpr (push) {
+        if (const NumericRun got = read(*s->pushSlot, stack[sp]); got != NumericRun::Done) return outcome(got);
+        ++sp;
+    }
+    Scaled c = s->constant;
+    if constexpr (decimal) {
+        c.integer = false;
+        c.exact = true;
+        if (c.scale < 0 || c.scale > arithmetic::kMaxDecimals) __builtin_unreachable();
+    }
+    if (!arithmetic::applyExactly<op>(stack[sp - 1], c)) return withConstantInDoubles<op>(s, stack, sp);
+    return next(s, stack, sp);
+}
+
+template <Op op>
+int withSlot(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    Scaled b;
+    if (!toScaled(*s->slot, b) || !arithmetic::applyExactly<op>(stack[sp - 1], b))
+        return withSlotInDoubles<op>(s, stack, sp);  // also what is not a number
+    return next(s, stack, sp);
+}
+
+template <int sign, bool push>
+int extremeWithConstant(const NumericStep* s, Scaled* stack, std::size_t sp) {
+    if constexpr (push) {
+        if (const NumericRun got = read(*s->pushSlot, stack[sp]); got != NumericRun::Done) return outcome(got);
+        ++sp;
+    }
+    if (arithmetic::order(s->constant, stack[sp - 1]) * sign > 0) stack[sp - 1] = s->constant;
+    return next(s, stack, sp);
+}
+
+int end(const NumericStep*, Scaled*, std::size_t sp) {
+    return outcome(sp == 1 ? NumericRun::Done : NumericRun::Failed);
+}
+
+template <Op op>
+StepRoutine withConstantRoutine(bool push, const Scaled& c) {
+    if (c.exact && !c.integer) return push ? &withConstant<op, true, true> : &withConstant<op, false, true>;
+    return push ? &withConstant<op, true, false> : &withConstant<op, false, false>;
+}
+
+// The routine of a step; null for one that runs only in runNumeric.
+StepRoutine routineOf(const NumericStep& s) {
+    const bool push = s.pushSlot != nullptr;
+    switch (s.step) {
+        case Step::PushConstant: return &pushConstant;
+        case Step::PushSlot: return &pushSlot;
+        case Step::Negate: return &negate;
+        case Step::Add: return &onTopTwo<Op::Add>;
+        case Step::Subtract: return &onTopTwo<Op::Subtract>;
+        case Step::Multiply: return &onTopTwo<Op::Multiply>;
+        case Step::Divide: return &onTopTwo<Op::Divide>;
+        case Step::Modulo: return &onTopTwo<Op::Modulo>;
+        case Step::Power: return &onTopTwo<Op::Power>;
+        case Step::AddConstant: return withConstantRoutine<Op::Add>(push, s.constant);
+        case Step::SubtractConstant: return withConstantRoutine<Op::Subtract>(push, s.constant);
+        case Step::MultiplyConstant: return withConstantRoutine<Op::Multiply>(push, s.constant);
+        case Step::DivideConstant: return withConstantRoutine<Op::Divide>(push, s.constant);
+        case Step::ModuloConstant: return withConstantRoutine<Op::Modulo>(push, s.constant);
+        case Step::PowerConstant: return withConstantRoutine<Op::Power>(push, s.constant);
+        case Step::AddSlot: return &withSlot<Op::Add>;
+        case Step::SubtractSlot: return &withSlot<Op::Subtract>;
+        case Step::MultiplySlot: return &withSlot<Op::Multiply>;
+        case Step::DivideSlot: return &withSlot<Op::Divide>;
+        case Step::ModuloSlot: return &withSlot<Op::Modulo>;
+        case Step::PowerSlot: return &withSlot<Op::Power>;
+        case Step::MaximumConstant: return push ? &extremeWithConstant<1, true> : &extremeWithConstant<1, false>;
+        case Step::MinimumConstant: return push ? &extremeWithConstant<-1, true> : &extremeWithConstant<-1, false>;
+        case Step::End: return &end;
+        case Step::PushName:  // needs the resolver
+        case Step::Call:      // rarer: left to runNumeric
+        case Step::Maximum:
+        case Step::Minimum: return nullptr;
+    }
+    return nullptr;
+}
+
+// evaluateInFull, called from the short routines' exits, which set
+// nothing up for a call in their usual path.
+[[gnu::cold, gnu::noinline]] Value evaluateOutOfLine(const Expression& e, const NameResolver* names) {
+    return Expression::Bound::evaluateInFull(e, names);
+}
+
+template <bool integerConstant>
+Expression::Runner slotOpConstantFor(Step step) {
+    using B = Expression::Bound;
+    switch (step) {
+        case Step::AddConstant: return &B::slotOpConstant<Op::Add, integerConstant>;
+        case Step::SubtractConstant: return &B::slotOpConstant<Op::Subtract, integerConstant>;
+        case Step::MultiplyConstant: return &B::slotOpConstant<Op::Multiply, integerConstant>;
+        case Step::DivideConstant: return &B::slotOpConstant<Op::Divide, integerConstant>;
+        case Step::ModuloConstant: return &B::slotOpConstant<Op::Modulo, integerConstant>;
+        default: return nullptr;  // a power is never exact arithmetic: nothing to gain
+    }
 }
 
 }  // namespace
 
 Expression::Bound::Bound(std::vector<NumericStep> numericSteps) : steps(std::move(numericSteps)) {
-    if (steps.size() != 1 || !steps[0].pushSlot) return;
-    switch (steps[0].step) {
-        case Step::AddConstant: nameOpConstant = &runNameOpConstant<Op::Add>; break;
-        case Step::SubtractConstant: nameOpConstant = &runNameOpConstant<Op::Subtract>; break;
-        case Step::MultiplyConstant: nameOpConstant = &runNameOpConstant<Op::Multiply>; break;
-        case Step::DivideConstant: nameOpConstant = &runNameOpConstant<Op::Divide>; break;
-        case Step::ModuloConstant: nameOpConstant = &runNameOpConstant<Op::Modulo>; break;
-        default: return;  // a power is never exact arithmetic: nothing to gain
-    }
+    bool threaded = steps.size() <= kMaxThreadedSteps;
+    for (NumericStep& s : steps) threaded = threaded && (s.routine = routineOf(s)) != nullptr;
+    if (threaded) routine = &runThreaded;
+    if (steps.size() != 2 || !steps[0].pushSlot || !steps[0].constant.exact) return;
+    if (steps[0].step == Step::MultiplyConstant && steps[0].constant.units == 0) return;  // rare: not worth a routine
     slot = steps[0].pushSlot;
     constant = steps[0].constant;
+    const Runner r =
+        constant.integer ? slotOpConstantFor<true>(steps[0].step) : slotOpConstantFor<false>(steps[0].step);
+    if (r) routine = r;
 }
 
-// The exact path in line, with no call and so no registers to save; the
-// rest (doubles, a slot without a number, a failure) in the whole run.
-template <Op op>
-Value Expression::Bound::runNameOpConstant(const Expression& e) {
-    const Bound& b = *e.bound_;
-    Scaled a;
-    if (toScaled(*b.slot, a) && arithmetic::applyExactly<op>(a, b.constant)) return toValue(a);
-    return evaluateInFull(e, e.boundTo_);
+// The exact path in line, with what is known of the constant folded in; the
+// rest (doubles, a slot without a number, another resolver, a failure) in
+// the whole run.
+template <Op op, bool integerConstant>
+Value Expression::Bound::slotOpConstant(const Expression& e, const NameResolver* names) {
+    if (names == e.boundTo_) [[likely]] {
+        const Bound& b = *e.bound_;
+        Scaled c = b.constant;
+        c.integer = integerConstant;  // as checked when choosing this routine
+        c.exact = true;
+        // What choosing this routine checked.
+        if (c.scale < 0 || c.scale > arithmetic::kMaxDecimals || !b.slot) __builtin_unreachable();
+        if (op == Op::Multiply && c.units == 0) __builtin_unreachable();
+        Scaled a;
+        if (const auto* i = std::get_if<std::int64_t>(&b.slot->variant())) {
+            a = arithmetic::ofInteger(*i);
+            // A product by a constant other than zero is at least as large as
+            // the integer: the limit on the product is the only one to check.
+            if (op == Op::Multiply) a.exact = true;
+            if (arithmetic::applyExactly<op>(a, c)) return toValue(a);
+        } else if (toScaled(*b.slot, a) && arithmetic::applyExactly<op>(a, c)) {
+            return toValue(a);
+        }
+    }
+    return evaluateOutOfLine(e, names);
+}
+
+Value Expression::Bound::runBound(const Expression& e, const NameResolver* names) {
+    if (names != e.boundTo_) [[unlikely]] return evaluateOutOfLine(e, names);
+    Scaled stack[kMaxNumericStack];
+    switch (runNumeric(e.bound_->steps.data(), *e.program_, names, stack)) {
+        case NumericRun::Done: return toValue(stack[0]);
+        case NumericRun::Failed: return {};
+        case NumericRun::NotNumbers: break;
+    }
+    return runOnValues(*e.program_, names, e.slots_.data());
+}
+
+Value Expression::Bound::runThreaded(const Expression& e, const NameResolver* names) {
+    if (names != e.boundTo_) [[unlikely]] return evaluateOutOfLine(e, names);
+    Scaled stack[kMaxNumericStack];
+    const NumericStep* steps = e.bound_->steps.data();
+    const auto run = static_cast<NumericRun>(steps->routine(steps, stack, 0));
+    if (run == NumericRun::Done) [[likely]] return toValue(stack[0]);
+    if (run == NumericRun::Failed) return {};
+    return runOnValues(*e.program_, names, e.slots_.data());
 }
 
 Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver* names) {
@@ -299,18 +508,13 @@ Value Expression::Bound::evaluateInFull(const Expression& e, const NameResolver*
     if (p.code.size() == 1 && p.code[0].op == Op::Constant) return p.constants[0];
     if (p.numeric) {
         Scaled stack[kMaxNumericStack];
-        switch (runNumeric(bound && e.bound_ ? e.bound_->steps : p.numericSteps, p, names, stack)) {
+        switch (runNumeric(bound && e.bound_ ? e.bound_->steps.data() : p.numericSteps.data(), p, names, stack)) {
             case NumericRun::Done: return toValue(stack[0]);
             case NumericRun::Failed: return {};
             case NumericRun::NotNumbers: break;
         }
     }
     return runOnValues(p, names, bound ? e.slots_.data() : nullptr);
-}
-
-Value Expression::evaluate(const NameResolver* names) const {
-    if (nameOpConstant_ && names == boundTo_) return nameOpConstant_(*this);
-    return Bound::evaluateInFull(*this, names);
 }
 
 }  // namespace zaro::util

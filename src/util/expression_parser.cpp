@@ -467,7 +467,7 @@ void foldConstant(std::shared_ptr<Expression::Program>& program, const Expressio
 }  // namespace
 
 Expression::Expression(std::string source, std::shared_ptr<const Program> program)
-    : source_(std::move(source)), program_(std::move(program)) {}
+    : source_(std::move(source)), program_(std::move(program)), run_(&Bound::evaluateInFull) {}
 
 std::optional<Expression> Expression::compile(std::string_view source, std::string* error) {
     std::string why;
@@ -494,9 +494,10 @@ std::optional<Expression> Expression::compile(std::string_view source, const Nam
     e->boundTo_ = &names;
     e->slots_.reserve(e->program_->names.size());
     for (Symbol name : e->program_->names) e->slots_.push_back(names.slot(name));
-    if (e->program_->numeric) {
-        e->bound_ = std::make_shared<const Bound>(numericSteps(*e->program_, e->slots_));
-        e->nameOpConstant_ = e->bound_->nameOpConstant;
+    const Program& p = *e->program_;
+    if (p.numeric && !p.names.empty()) {
+        e->bound_ = std::make_shared<const Bound>(numericSteps(p, e->slots_));
+        e->run_ = e->bound_->routine;
     }
     return e;
 }

@@ -142,7 +142,13 @@ enum class Step : std::uint8_t {
     Minimum,
     MaximumConstant,  // top = MAX(top, constant)
     MinimumConstant,
+    End,  // the last step: the result is the one number on the stack
 };
+
+struct NumericStep;
+// A step's own routine in a bound program (see Expression::Bound): does the
+// step and goes on to the next one's; the outcome of the whole run.
+using StepRoutine = int (*)(const NumericStep* s, Scaled* stack, std::size_t sp);
 
 struct NumericStep {
     Step step;
@@ -154,6 +160,7 @@ struct NumericStep {
     // side is a bound name: the number in this slot is pushed first, so that
     // TOTAL*1.16 is a single step.
     const Value* pushSlot = nullptr;
+    StepRoutine routine = nullptr;  // set in a bound program that runs so
 };
 
 struct Expression::Program {
@@ -175,17 +182,25 @@ struct Expression::Program {
 struct Expression::Bound {
     explicit Bound(std::vector<NumericStep> numericSteps);
     std::vector<NumericStep> steps;
-    // For the usual formula, one operator between a bound name and a
-    // constant (TOTAL*1.16, a single step): evaluates e with the resolver it
-    // is bound to, applying the operator to the number in `slot` and
-    // `constant` without the stack machine. Null for other programs.
-    Value (*nameOpConstant)(const Expression& e) = nullptr;
+    // What evaluate runs: runThreaded when each step has its routine
+    // (short programs that ask the resolver nothing), else runBound; or,
+    // for the usual formula, one operator between a bound name and an exact
+    // constant (TOTAL*1.16, a single step), a routine made for that
+    // operator and that kind of constant, which applies it to the number in
+    // `slot` and `constant` without the stack machine.
+    Runner routine = &runBound;
     const Value* slot = nullptr;
     Scaled constant{};
 
-    template <Op op>
-    static Value runNameOpConstant(const Expression& e);
-    // Everything evaluate does but that.
+    template <Op op, bool integerConstant>
+    static Value slotOpConstant(const Expression& e, const NameResolver* names);
+    // The steps, with the resolver bound to: in the dispatch loop, or
+    // running from each step's routine to the next one's, with no loop and
+    // no test of what each step has.
+    static Value runBound(const Expression& e, const NameResolver* names);
+    static Value runThreaded(const Expression& e, const NameResolver* names);
+    // What evaluate does for every other program, and where the short
+    // routine cannot give the result exactly.
     static Value evaluateInFull(const Expression& e, const NameResolver* names);
 };
 
@@ -193,8 +208,9 @@ struct Expression::Bound {
 // gives it its numeric steps.
 void markNumeric(Expression::Program& program);
 
-// The numeric steps of a numeric program; names[i] is read from slots[i]
-// when that is not null (slots may be empty: no name is bound).
+// The numeric steps of a numeric program, ending in Step::End (none when
+// the program is not numeric); names[i] is read from slots[i] when that is
+// not null (slots may be empty: no name is bound).
 std::vector<NumericStep> numericSteps(const Expression::Program& program, std::span<const Value* const> slots);
 
 // Runs a program on Values: what evaluate does when the numeric steps do

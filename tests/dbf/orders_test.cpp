@@ -112,6 +112,34 @@ TEST(Orders, ForConditionKeepsRecordsOutAndFollowsFieldWrites) {
     EXPECT_EQ(walk(again), (std::vector<std::int64_t>{5, 6, 7, 3}));
 }
 
+// Key and condition read the fields they name from slots filled for each
+// record: arithmetic keys and a FOR on a field follow each record and each
+// write, as when the names were looked up one by one.
+TEST(Orders, ArithmeticKeysAndConditionsReadEachRecordsFields) {
+    TempDir dir;
+    makeTable(dir / "t");
+    DbServer db(dir / "t");
+    db.setOrderCondition({"N % 2 = 1 .AND. NAME <> \"KIWI\"", false});
+    ASSERT_TRUE(db.createOrder("DOWN", {}, "10 - N")) << db.lastError().description;
+    db.setOrderCondition({"", false});
+    ASSERT_TRUE(db.createOrder("HALF", {}, "N * 0.5"));
+    ASSERT_TRUE(db.setOrder(1));
+    EXPECT_EQ(walk(db), (std::vector<std::int64_t>{7, 3, 1}));
+    ASSERT_TRUE(db.seek(Value(7)));  // 10 - 3
+    EXPECT_EQ(db.recNo(), 3);
+    ASSERT_TRUE(db.goTo(2));
+    db.fieldPut(Value("N"), Value(9));  // key 1, and odd: enters first
+    EXPECT_EQ(walk(db), (std::vector<std::int64_t>{2, 7, 3, 1}));
+    ASSERT_TRUE(db.setOrder(2));
+    ASSERT_TRUE(db.seek(Value(2.5, 1)));
+    EXPECT_EQ(db.recNo(), 5);
+    EXPECT_EQ(walk(db), (std::vector<std::int64_t>{1, 3, 4, 5, 6, 7, 2}));
+    EXPECT_TRUE(db.close());
+    DbServer again(dir / "t");
+    ASSERT_TRUE(again.setOrder(1));
+    EXPECT_EQ(walk(again), (std::vector<std::int64_t>{2, 7, 3, 1}));
+}
+
 TEST(Orders, KeyChangesOnFieldWriteMoveTheRecord) {
     TempDir dir;
     makeTable(dir / "t");

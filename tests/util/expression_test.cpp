@@ -521,14 +521,25 @@ TEST_F(ExpressionTest, MaxAndMinOfANameAndAConstantKeepTheFirstOnATie) {
 }
 
 // The same arithmetic whichever way a formula runs: with its name bound
-// (one step or many), asked of the resolver, or on Values (an IIF keeps a
-// program off the numeric runner).
+// (a routine made for one operator and its constant, each step's own
+// routine, or the step loop), asked of the resolver, or on Values (an IIF
+// keeps a program off the numeric runner); failures included.
 TEST_F(ExpressionTest, BoundResolvedAndValueRunsAgree) {
     const char* formulas[] = {
-        "TOTAL * 1.16", "TOTAL - 0.05", "TOTAL % 0.3", "TOTAL / 3", "TOTAL ^ 2", "-TOTAL + 1.5 * 2",
-        "(TOTAL * 1.16) - MAX(TOTAL, 12.5)", "MIN(TOTAL, 0.1) * 10", "TOTAL * RATE + TOTAL", "2 * 3.5 - TOTAL",
+        // one operator and a constant: decimal, integer, zero
+        "TOTAL * 1.16", "TOTAL - 0.05", "TOTAL + 0.2", "TOTAL % 0.3", "TOTAL / 0.5", "TOTAL * 3", "TOTAL + 7",
+        "TOTAL - 2", "TOTAL / 3", "TOTAL / 4", "TOTAL % 3", "TOTAL * 0", "TOTAL ^ 2", "TOTAL * 1.0",
+        // longer programs
+        "-TOTAL + 1.5 * 2", "(TOTAL * 1.16) - MAX(TOTAL, 12.5)", "MIN(TOTAL, 0.1) * 10", "MAX(TOTAL, 3, -1)",
+        "TOTAL * RATE + TOTAL", "2 * 3.5 - TOTAL", "2 - TOTAL * TOTAL", "(TOTAL + 1) * (TOTAL - 0.5) / 2",
+        "TOTAL % TOTAL", "ABS(TOTAL) + 1", "TOTAL ^ 0.5 + TOTAL",
     };
-    const Value totals[] = {Value(100), Value(0.1, 1), Value(-2.75, 2), Value(1e17, 0), Value(0), Value(1.0 / 7.0, 2)};
+    const Value totals[] = {
+        Value(100), Value(0.1, 1), Value(-2.75, 2), Value(1e17, 0), Value(0), Value(1.0 / 7.0, 2), Value(-7),
+        Value(std::numeric_limits<std::int64_t>::max()), Value(std::numeric_limits<std::int64_t>::min()),
+        Value(std::int64_t{1'999'999'999'999'999}), Value(std::int64_t{-2'000'000'000'000'000}),  // the exact range's edge
+        Value(0.1 + 0.2, 1), Value(1e300, 2), Value(2.5, 20), Value(), Value("ab"),
+    };
     Slots names;
     for (const char* formula : formulas) {
         const auto bound = Expression::compile(formula, names);
@@ -538,10 +549,12 @@ TEST_F(ExpressionTest, BoundResolvedAndValueRunsAgree) {
         for (const Value& total : totals) {
             names.total = total;
             const Value expected = onValues->evaluate(&names);
-            EXPECT_EQ(bound->evaluate(&names), expected) << formula << " with " << total.number();
-            EXPECT_EQ(bound->evaluate(&names).decimals(), expected.decimals()) << formula;
-            EXPECT_EQ(bound->evaluate(&names).typeLetter(), expected.typeLetter()) << formula;
-            EXPECT_EQ(resolved->evaluate(&names), expected) << formula << " with " << total.number();
+            for (const Value& got : {bound->evaluate(&names), resolved->evaluate(&names)}) {
+                EXPECT_EQ(got, expected) << formula << " with " << total.number();
+                EXPECT_EQ(got.decimals(), expected.decimals()) << formula << " with " << total.number();
+                EXPECT_EQ(got.typeLetter(), expected.typeLetter()) << formula << " with " << total.number();
+                EXPECT_EQ(got.isInteger(), expected.isInteger()) << formula << " with " << total.number();
+            }
         }
     }
 }
