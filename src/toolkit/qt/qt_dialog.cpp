@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,26 @@
 #include "toolkit/qt/qt_text.h"
 
 namespace zaro::tk::qt {
+namespace {
+
+// A line edit lays its empty text out as it is made, in the application's
+// font, before it takes its parent's: with the dialog's font standing in
+// for the application's while the controls are made, that layout loads no
+// font the window does not use. Only windows hear of the two changes.
+class ApplicationFontWhileBuilding {
+public:
+    explicit ApplicationFontWhileBuilding(const QFont& font) : saved_(QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontWhileBuilding() { QApplication::setFont(saved_); }
+    ApplicationFontWhileBuilding(const ApplicationFontWhileBuilding&) = delete;
+    ApplicationFontWhileBuilding& operator=(const ApplicationFontWhileBuilding&) = delete;
+
+private:
+    QFont saved_;
+};
+
+}  // namespace
 
 void DialogWidget::keyPressEvent(QKeyEvent* e) {
     // Keys that reach the dialog itself (no control has the focus).
@@ -40,8 +61,9 @@ void DialogWidget::reject() { owner_.closeRequest(); }
 
 QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)
     : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)), iconFolder_(std::move(iconFolder)) {
-    const QFont dialogFont = toQFont(toLogFont(tmpl.font, dpi));
-    units_ = dialogUnitsOf(dialogFont);
+    const LogFont dialogLogFont = toLogFont(tmpl.font, dpi);
+    const QFont dialogFont = toQFont(dialogLogFont);
+    units_ = dialogUnitsOf(dialogLogFont);
     widget_->setFont(dialogFont);
     widget_->setWindowTitle(toQString(tmpl.caption));
     widget_->setFixedSize(units_.toPixelsX(tmpl.width), units_.toPixelsY(tmpl.height));
@@ -49,6 +71,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, 
     if (tmpl.backgroundColor != 0xFFFFFFFF) setBackgroundColor(tmpl.backgroundColor);
     if (!tmpl.icon.empty()) addIcon(tmpl.icon);
 
+    const ApplicationFontWhileBuilding applicationFont(dialogFont);
     for (const ControlTemplate& t : tmpl.controls) {
         std::unique_ptr<Control> c;
         QWidget* widget = nullptr;
