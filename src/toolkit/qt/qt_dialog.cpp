@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QKeyEvent>
 
 #include "toolkit/qt/qt_canvas.h"
@@ -216,10 +217,14 @@ void QtDialog::dialogKey(int vk, bool shift) {
 }
 
 QPixmap pngPixmap(const QString& path) {
+    QPixmap image;
+    if (QPixmapCache::find(path, &image)) return image;
     if (!QFile::exists(path)) return QPixmap();
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    image = QPixmap::fromImage(reader.read());
+    if (!image.isNull()) QPixmapCache::insert(path, image);
+    return image;
 }
 
 void bringToFront(QWidget* window) {

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
 
+#include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_custom_control.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_toolkit.h"
@@ -86,6 +88,19 @@ TEST_F(QtDialogTest, TemplateFontsStylesAndTexts) {
     dialog().setCaption("Calculadora ZARO");
     EXPECT_EQ(dialog().widget()->windowTitle().toStdString(), "Calculadora ZARO");
     EXPECT_EQ(dialog().caption(), "Calculadora ZARO");
+}
+
+TEST_F(QtDialogTest, MakingADialogLeavesTheApplicationFontAsItWas) {
+    // The desktop's font, after a program-set one; then a dialog is made.
+    QApplication::setFont(QFont(QStringLiteral("Serif"), 20));
+    followDesktopFont();
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    EXPECT_EQ(QApplication::font(), desktop);
+    RecordingHandler handler;
+    const auto second = toolkit_.createDialog(testTemplate(), handler);
+    EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_EQ(static_cast<QtEdit*>(second->control(kOther))->editWidget()->font(),
+              static_cast<QtDialog&>(*second).widget()->font());
 }
 
 TEST_F(QtDialogTest, EditSeesGetDlgCodeKeyDownCharInOrderThenTypes) {
