@@ -13,7 +13,9 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) 
 
 void followDesktopFont() {
     const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (QApplication::font() != desktop) QApplication::setFont(desktop);
+    // Through QGuiApplication, as a theme change itself would: the fonts of
+    // classes of widgets stay the theme's.
+    if (QGuiApplication::font() != desktop) QGuiApplication::setFont(desktop);
 }
 
 bool QtApplication::notify(QObject* receiver, QEvent* event) {

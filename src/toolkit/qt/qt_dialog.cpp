@@ -1,6 +1,6 @@
 #include "toolkit/qt/qt_dialog.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -21,13 +21,15 @@ namespace {
 // A line edit lays its empty text out as it is made, in the application's
 // font, before it takes its parent's: with the dialog's font standing in
 // for the application's while the controls are made, that layout loads no
-// font the window does not use. Only windows hear of the two changes.
+// font the window does not use. Set through QGuiApplication, which tells
+// no widget, and leaves the fonts the desktop gives classes of widgets
+// (menus, message boxes) as they are; QApplication::setFont would drop them.
 class ApplicationFontWhileBuilding {
 public:
-    explicit ApplicationFontWhileBuilding(const QFont& font) : saved_(QApplication::font()) {
-        QApplication::setFont(font);
+    explicit ApplicationFontWhileBuilding(const QFont& font) : saved_(QGuiApplication::font()) {
+        QGuiApplication::setFont(font);
     }
-    ~ApplicationFontWhileBuilding() { QApplication::setFont(saved_); }
+    ~ApplicationFontWhileBuilding() { QGuiApplication::setFont(saved_); }
     ApplicationFontWhileBuilding(const ApplicationFontWhileBuilding&) = delete;
     ApplicationFontWhileBuilding& operator=(const ApplicationFontWhileBuilding&) = delete;
 

@@ -90,17 +90,21 @@ TEST_F(QtDialogTest, TemplateFontsStylesAndTexts) {
     EXPECT_EQ(dialog().caption(), "Calculadora ZARO");
 }
 
-TEST_F(QtDialogTest, MakingADialogLeavesTheApplicationFontAsItWas) {
-    // The desktop's font, after a program-set one; then a dialog is made.
+TEST_F(QtDialogTest, MakingADialogLeavesTheApplicationFontsAsTheyWere) {
+    // The desktop's font after a program-set one, a font for menus; then a dialog is made.
     QApplication::setFont(QFont(QStringLiteral("Serif"), 20));
     followDesktopFont();
     const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     EXPECT_EQ(QApplication::font(), desktop);
+    const QFont menus(QStringLiteral("Serif"), 7);
+    QApplication::setFont(menus, "QMenu");
     RecordingHandler handler;
     const auto second = toolkit_.createDialog(testTemplate(), handler);
     EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_EQ(QApplication::font("QMenu"), menus);
     EXPECT_EQ(static_cast<QtEdit*>(second->control(kOther))->editWidget()->font(),
               static_cast<QtDialog&>(*second).widget()->font());
+    QApplication::setFont(desktop);  // no font for menus in the other tests
 }
 
 TEST_F(QtDialogTest, EditSeesGetDlgCodeKeyDownCharInOrderThenTypes) {
