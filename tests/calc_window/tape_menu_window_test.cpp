@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "toolkit/qt/qt_printing.h"
 #include "toolkit/qt/qt_shell.h"
 #include "window_fixture.h"
 
@@ -15,15 +16,9 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// The Qt shell with a scripted menu and a printer that writes a PDF file.
-class TestShell : public tk::qt::QtShell {
+// Printing with the print dialog answered: a PDF file.
+class PdfPrinting : public tk::qt::QtPrinting {
 public:
-    std::optional<std::size_t> popupMenu(const tk::Dialog* owner, const std::vector<tk::MenuItem>& items) override {
-        if (realMenu) return QtShell::popupMenu(owner, items);
-        return menuAnswer;
-    }
-    bool realMenu = false;
-    std::optional<std::size_t> menuAnswer;
     std::string pdfPath;
 
 protected:
@@ -32,6 +27,26 @@ protected:
         printer.setOutputFileName(QString::fromStdString(pdfPath));
         return true;
     }
+};
+
+// The Qt shell with a scripted menu and a printer that writes a PDF file.
+class TestShell : public tk::qt::QtShell {
+public:
+    TestShell()
+        : QtShell([this](QWidget* parent, const tk::qt::QtPrintDocument& document) {
+              printing_.pdfPath = pdfPath;
+              return printing_.print(parent, document);
+          }) {}
+    std::optional<std::size_t> popupMenu(const tk::Dialog* owner, const std::vector<tk::MenuItem>& items) override {
+        if (realMenu) return QtShell::popupMenu(owner, items);
+        return menuAnswer;
+    }
+    bool realMenu = false;
+    std::optional<std::size_t> menuAnswer;
+    std::string pdfPath;
+
+private:
+    PdfPrinting printing_;
 };
 
 class TapeMenuWindow : public CalculatorWindow {

@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_application.h"
 
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <cstdio>
 #include <string>
@@ -10,7 +11,15 @@ namespace zaro::tk::qt {
 
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+void followDesktopFont() {
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // Through QGuiApplication, as a theme change itself would: the fonts of
+    // classes of widgets stay the theme's.
+    if (QGuiApplication::font() != desktop) QGuiApplication::setFont(desktop);
+}
+
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::ThemeChange) followDesktopFont();
     for (;;) {
         try {
             return QApplication::notify(receiver, event);

@@ -11,11 +11,18 @@
 
 namespace zaro::tk::qt {
 
+// A desktop theme change (QEvent::ThemeChange) also brings the desktop's
+// font back as the application's (followDesktopFont).
 class QtApplication : public QApplication {
 public:
     QtApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Makes the desktop's general font the application's. Qt stops following
+// the desktop's font by itself once the program has set one, as a dialog
+// does for a moment while its controls are made (qt_dialog.cpp).
+void followDesktopFont();
 
 // Says that an unexpected error happened `where`: one line on standard error
 // and, when a QApplication exists, an error box. `error` may be null (an

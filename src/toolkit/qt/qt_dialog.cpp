@@ -1,11 +1,13 @@
 #include "toolkit/qt/qt_dialog.h"
 
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QKeyEvent>
 
 #include "toolkit/qt/qt_canvas.h"
@@ -14,6 +16,28 @@
 #include "toolkit/qt/qt_text.h"
 
 namespace zaro::tk::qt {
+namespace {
+
+// A line edit lays its empty text out as it is made, in the application's
+// font, before it takes its parent's: with the dialog's font standing in
+// for the application's while the controls are made, that layout loads no
+// font the window does not use. Set through QGuiApplication, which tells
+// no widget, and leaves the fonts the desktop gives classes of widgets
+// (menus, message boxes) as they are; QApplication::setFont would drop them.
+class ApplicationFontWhileBuilding {
+public:
+    explicit ApplicationFontWhileBuilding(const QFont& font) : saved_(QGuiApplication::font()) {
+        QGuiApplication::setFont(font);
+    }
+    ~ApplicationFontWhileBuilding() { QGuiApplication::setFont(saved_); }
+    ApplicationFontWhileBuilding(const ApplicationFontWhileBuilding&) = delete;
+    ApplicationFontWhileBuilding& operator=(const ApplicationFontWhileBuilding&) = delete;
+
+private:
+    QFont saved_;
+};
+
+}  // namespace
 
 void DialogWidget::keyPressEvent(QKeyEvent* e) {
     // Keys that reach the dialog itself (no control has the focus).
@@ -40,8 +64,9 @@ void DialogWidget::reject() { owner_.closeRequest(); }
 
 QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)
     : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)), iconFolder_(std::move(iconFolder)) {
-    const QFont dialogFont = toQFont(toLogFont(tmpl.font, dpi));
-    units_ = dialogUnitsOf(dialogFont);
+    const LogFont dialogLogFont = toLogFont(tmpl.font, dpi);
+    const QFont dialogFont = toQFont(dialogLogFont);
+    units_ = dialogUnitsOf(dialogLogFont);
     widget_->setFont(dialogFont);
     widget_->setWindowTitle(toQString(tmpl.caption));
     widget_->setFixedSize(units_.toPixelsX(tmpl.width), units_.toPixelsY(tmpl.height));
@@ -49,6 +74,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, 
     if (tmpl.backgroundColor != 0xFFFFFFFF) setBackgroundColor(tmpl.backgroundColor);
     if (!tmpl.icon.empty()) addIcon(tmpl.icon);
 
+    const ApplicationFontWhileBuilding applicationFont(dialogFont);
     for (const ControlTemplate& t : tmpl.controls) {
         std::unique_ptr<Control> c;
         QWidget* widget = nullptr;
@@ -193,10 +219,14 @@ void QtDialog::dialogKey(int vk, bool shift) {
 }
 
 QPixmap pngPixmap(const QString& path) {
+    QPixmap image;
+    if (QPixmapCache::find(path, &image)) return image;
     if (!QFile::exists(path)) return QPixmap();
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    image = QPixmap::fromImage(reader.read());
+    if (!image.isNull()) QPixmapCache::insert(path, image);
+    return image;
 }
 
 void bringToFront(QWidget* window) {

@@ -75,6 +75,7 @@ private:
 
 // The PNG image at `path` (null when it cannot be read). Read by its
 // format alone: a reader left to guess loads every image plugin to ask them.
+// Read once: the program's icon is also a window's.
 QPixmap pngPixmap(const QString& path);
 
 // Shown, no longer minimised, raised and active: a window that a later

@@ -1,7 +1,9 @@
 #include "toolkit/qt/qt_font.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QStringList>
 
 #include "toolkit/qt/qt_text.h"
@@ -25,15 +27,40 @@ void installSubstitutes() {
     (void)done;
 }
 
-bool faceInstalled(const QFont& font) {
-    return QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0;
+// Asked of the font database's list of families: matching a font to learn
+// the same would load a font engine (a face file, its fontconfig settings).
+bool faceInstalled(const QString& face) { return QFontDatabase::families().contains(face, Qt::CaseInsensitive); }
+
+// The face Qt is asked for. A face it does not have would cost, at each size
+// and weight first used, a fontconfig sort of fallbacks before the
+// substitutes are tried; the substitute it would end on is asked at once.
+// Remembered per face: the running program's fonts do not change.
+QString installedFace(const QString& face) {
+    static QHash<QString, QString> chosen;
+    const auto known = chosen.constFind(face);
+    if (known != chosen.constEnd()) return *known;
+    QString use = face;
+    if (!faceInstalled(face)) {
+        for (const QString& substitute : QFont::substitutes(face)) {
+            if (faceInstalled(substitute)) {
+                use = substitute;
+                break;
+            }
+        }
+    }
+    chosen.insert(face, use);
+    return use;
+}
+
+QString askedFace(const LogFont& lf) {
+    return toQString(lf.faceName.empty() ? std::string("MS Sans Serif") : lf.faceName);
 }
 
 }  // namespace
 
 QFont toQFont(const LogFont& lf) {
     installSubstitutes();
-    QFont font(toQString(lf.faceName.empty() ? std::string("MS Sans Serif") : lf.faceName));
+    QFont font(installedFace(askedFace(lf)));
     font.setStyleHint(QFont::SansSerif);
     if (lf.height < 0) {
         font.setPixelSize(-lf.height);
@@ -64,9 +91,11 @@ LogFont toLogFont(const FontSpec& font, int dpi) {
     return lf;
 }
 
-DialogUnits dialogUnitsOf(const QFont& font) {
+DialogUnits dialogUnitsOf(const LogFont& logFont) {
+    const QFont font = toQFont(logFont);
     const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    if (!faceInstalled(font)) return DialogUnits{mulDiv(pixels, 6, 11), mulDiv(pixels, 13, 11)};
+    if (!faceInstalled(askedFace(logFont)))
+        return DialogUnits{mulDiv(pixels, 6, 11), mulDiv(pixels, 13, 11)};
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return DialogUnits{(letters / 26 + 1) / 2, metrics.height()};

@@ -9,15 +9,17 @@
 namespace zaro::tk::qt {
 
 // Negative height: the character (em) height in pixels; positive: the cell
-// height (ascent + descent); 0: the default size. Faces that are not
-// installed fall back to a sans-serif of similar width.
+// height (ascent + descent); 0: the default size. A face that is not
+// installed gives way to the first installed of its substitutes ("MS Sans
+// Serif": a sans-serif of similar width), else to Qt's own choice.
 QFont toQFont(const LogFont& logFont);
 QFont toQFont(const FontHandle& font, const QFont& fallback);
 // A template font at `dpi`: its point size becomes a character height of
 // MulDiv(points, dpi, 72) pixels.
 LogFont toLogFont(const FontSpec& font, int dpi);
 
-// The dialog units of a dialog font of `pixelSize` character height.
+// The dialog units of the dialog font `logFont` (its character height
+// in pixels, as toLogFont gives it).
 // When the face is installed they are measured as Windows does: the width is
 // (advance of "A".."Z" "a".."z" / 26 + 1) / 2, the height the cell height
 // (ascent + descent). When a substitute stands in (as for "MS Sans Serif" on
@@ -25,6 +27,6 @@ LogFont toLogFont(const FontSpec& font, int dpi);
 // metrics of MS Sans Serif, a width of 6/11 and a cell height of 13/11 of the
 // character height (MulDiv rounding). At 96 dpi "MS Sans Serif" 8 has an
 // 11-pixel character and gives 6 x 13.
-DialogUnits dialogUnitsOf(const QFont& font);
+DialogUnits dialogUnitsOf(const LogFont& logFont);
 
 }  // namespace zaro::tk::qt

@@ -1,18 +1,15 @@
 #include "toolkit/qt/qt_shell.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QMenu>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include "toolkit/qt/qt_accessible_table.h"
 #include "toolkit/qt/qt_custom_control.h"
 #include "toolkit/qt/qt_dialog.h"
+#include "toolkit/qt/qt_print_module.h"
 #include "toolkit/qt/qt_text.h"
 
 namespace zaro::tk::qt {
@@ -22,9 +19,6 @@ QWidget* parentOf(const Dialog* owner) {
     const auto* dialog = dynamic_cast<const QtDialog*>(owner);
     return dialog ? dialog->widget() : nullptr;
 }
-
-constexpr int kFontPoints = 9;
-constexpr int kShadeGrey = 224;  // the result rows' band
 
 // The widgets a control is read through: its own and, for an edit or a
 // custom control, the inner widget that takes the focus.
@@ -37,6 +31,15 @@ std::vector<QWidget*> widgetsOf(Control& control) {
 }
 
 }  // namespace
+
+QtShell::QtShell(PrintFunction print) : print_(std::move(print)) {
+    if (print_) return;
+    // One module for every shell of the process, loaded once.
+    print_ = [](QWidget* parent, const QtPrintDocument& document) {
+        static PrintModule module(PrintModule::programFiles());
+        return module.print(parent, document);
+    };
+}
 
 void QtShell::setAccessibleName(Control& control, std::string_view name) {
     for (QWidget* w : widgetsOf(control))
@@ -99,53 +102,11 @@ std::optional<SaveChoice> QtShell::saveFileName(const Dialog* owner, std::string
     return choice;
 }
 
-bool QtShell::choosePrinter(QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 PrintOutcome QtShell::print(const Dialog* owner, const PrintDocument& document) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!choosePrinter(printer, parentOf(owner))) return PrintOutcome::Cancelled;
-    if (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo::availablePrinters().isEmpty())
-        return PrintOutcome::NoPrinter;
-    return paint(printer, document) ? PrintOutcome::Printed : PrintOutcome::Failed;
-}
-
-bool QtShell::paint(QPrinter& printer, const PrintDocument& document) {
-    printer.setDocName(toQString(document.title));
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(kFontPoints);
-    painter.setFont(font);
-    const QFontMetrics metrics(font, &printer);
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int lineHeight = metrics.lineSpacing();
-    // The roll: as wide as the widest line, centred on the page.
-    int rollWidth = metrics.horizontalAdvance(toQString(document.title));
-    for (const PrintLine& line : document.lines)
-        rollWidth = std::max(rollWidth, metrics.horizontalAdvance(toQString(line.text)));
-    rollWidth = std::min(rollWidth + 2 * metrics.averageCharWidth(), page.width());
-    const int left = (page.width() - rollWidth) / 2;
-    const int pad = metrics.averageCharWidth();
-
-    int y = 0;
-    painter.drawText(QRect(left, y, rollWidth, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                     toQString(document.title));
-    y += 2 * lineHeight;
-    const QColor shade = QColor(kShadeGrey, kShadeGrey, kShadeGrey);
-    for (const PrintLine& line : document.lines) {
-        if (y + lineHeight > page.height()) {
-            if (!printer.newPage()) return false;
-            y = 0;
-        }
-        const QRect band(left, y, rollWidth, lineHeight);
-        if (line.shaded) painter.fillRect(band, shade);
-        painter.drawText(band.adjusted(pad, 0, -pad, 0), Qt::AlignLeft | Qt::AlignVCenter, toQString(line.text));
-        y += lineHeight;
-    }
-    return painter.end();
+    QtPrintDocument text{toQString(document.title), {}};
+    text.lines.reserve(document.lines.size());
+    for (const PrintLine& line : document.lines) text.lines.emplace_back(toQString(line.text), line.shaded);
+    return print_(parentOf(owner), text);
 }
 
 }  // namespace zaro::tk::qt

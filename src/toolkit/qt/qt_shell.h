@@ -1,16 +1,22 @@
-// The shell on Qt: QMenu for context menus, QFileDialog for file names and
-// Qt Print Support for printing.
+// The shell on Qt: QMenu for context menus, QFileDialog for file names and,
+// for printing, the print module (qt_print_module.h) unless told otherwise.
 #pragma once
 
-#include "toolkit/shell.h"
+#include <functional>
 
-class QPrinter;
+#include "toolkit/shell.h"
+#include "toolkit/qt/qt_printing.h"
+
 class QWidget;
 
 namespace zaro::tk::qt {
 
 class QtShell : public Shell {
 public:
+    using PrintFunction = std::function<PrintOutcome(QWidget* parent, const QtPrintDocument& document)>;
+    // Without `print`, the print module beside the program, loaded at the first print.
+    explicit QtShell(PrintFunction print = {});
+
     std::optional<std::size_t> popupMenu(const Dialog* owner, const std::vector<MenuItem>& items) override;
     std::optional<SaveChoice> saveFileName(const Dialog* owner, std::string_view caption,
                                            const std::vector<FileType>& types) override;
@@ -21,14 +27,8 @@ public:
     // accessible description, and an alert is raised on it.
     void announce(Control& control, std::string_view text) override;
 
-    // Lays the document out on `printer` as a paper roll: the title on top,
-    // then the lines in a monospaced font, shaded lines on a grey band, as
-    // many pages as it takes. False when the printer cannot be painted on.
-    static bool paint(QPrinter& printer, const PrintDocument& document);
-
-protected:
-    // The system's print dialog; false when the user cancels it.
-    virtual bool choosePrinter(QPrinter& printer, QWidget* parent);
+private:
+    PrintFunction print_;
 };
 
 }  // namespace zaro::tk::qt

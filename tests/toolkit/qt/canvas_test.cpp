@@ -166,7 +166,7 @@ TEST(QtFont, MsSansSerifEightGivesSixByThirteenDialogUnits) {
         int points, dpi, baseWidth, baseHeight;
     } cases[] = {{8, 96, 6, 13}, {8, 120, 7, 15}, {12, 96, 9, 19}};
     for (const auto& c : cases) {
-        const DialogUnits u = dialogUnitsOf(toQFont(toLogFont(FontSpec{"MS Sans Serif", c.points}, c.dpi)));
+        const DialogUnits u = dialogUnitsOf(toLogFont(FontSpec{"MS Sans Serif", c.points}, c.dpi));
         EXPECT_EQ(u.baseWidth, c.baseWidth) << c.points << " pt at " << c.dpi;
         EXPECT_EQ(u.baseHeight, c.baseHeight) << c.points << " pt at " << c.dpi;
     }

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
 
+#include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_custom_control.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_toolkit.h"
@@ -86,6 +88,23 @@ TEST_F(QtDialogTest, TemplateFontsStylesAndTexts) {
     dialog().setCaption("Calculadora ZARO");
     EXPECT_EQ(dialog().widget()->windowTitle().toStdString(), "Calculadora ZARO");
     EXPECT_EQ(dialog().caption(), "Calculadora ZARO");
+}
+
+TEST_F(QtDialogTest, MakingADialogLeavesTheApplicationFontsAsTheyWere) {
+    // The desktop's font after a program-set one, a font for menus; then a dialog is made.
+    QApplication::setFont(QFont(QStringLiteral("Serif"), 20));
+    followDesktopFont();
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    EXPECT_EQ(QApplication::font(), desktop);
+    const QFont menus(QStringLiteral("Serif"), 7);
+    QApplication::setFont(menus, "QMenu");
+    RecordingHandler handler;
+    const auto second = toolkit_.createDialog(testTemplate(), handler);
+    EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_EQ(QApplication::font("QMenu"), menus);
+    EXPECT_EQ(static_cast<QtEdit*>(second->control(kOther))->editWidget()->font(),
+              static_cast<QtDialog&>(*second).widget()->font());
+    QApplication::setFont(desktop);  // no font for menus in the other tests
 }
 
 TEST_F(QtDialogTest, EditSeesGetDlgCodeKeyDownCharInOrderThenTypes) {
