@@ -120,7 +120,7 @@ OrderKeys::Pos DbServer::locate(bool& exact) {
     Order& o = *t.order();
     exact = false;
     if (t.eof) return o.keys.end();
-    if (!t.keyValid && o.maintainable) {
+    if (!t.keyValid && o.maintainable && readRecord("SKIP")) {
         bool included = false;
         std::string key;
         if (recordKey(o, t.record, key, included)) {
@@ -192,6 +192,11 @@ bool DbServer::goTo(std::int64_t n) {
     t.bof = false;
     bool inside = n >= 1 && n <= static_cast<std::int64_t>(t.header.recordCount);
     if (!loadRecord(inside ? static_cast<std::uint32_t>(n) : 0)) return false;
+    // A record asked for by number is read now: one that cannot be is reported here.
+    if (inside && !readRecord("GOTO")) {
+        static_cast<void>(loadRecord(0));
+        return false;
+    }
     return inside;
 }
 

@@ -109,11 +109,8 @@ bool DbServer::prepareOrder(Order& o, std::string* why, bool* overLimit) {
             return false;
         }
     }
-    std::string sample = blankRecord(t.header);
-    if (t.header.recordCount > 0) {
-        sample.resize(t.header.recordLength);
-        if (!t.dbf.readAt(t.recordOffset(1), sample.data(), sample.size())) sample = blankRecord(t.header);
-    }
+    std::string sample = t.blank;
+    if (t.header.recordCount > 0 && !readStored(1, sample)) sample = t.blank;
     RecordNames names(*this, sample);
     util::Value v = o.key->evaluate(&names);
     KeyKind kind;
@@ -152,6 +149,8 @@ bool DbServer::buildOrder(Order& o) {
     std::vector<std::uint32_t> records;
     keys.reserve(count * L);
     records.reserve(count);
+    // The records are read from the file: those still buffered go there first.
+    if (!writeRecords("INDEX")) return false;
     constexpr std::uint32_t kBatch = 4096;
     std::string block;
     std::string key;
@@ -623,6 +622,8 @@ void DbServer::clearFilter() {
 bool DbServer::acceptable() {
     Table& t = *table_;
     if (t.eof) return false;
+    if (!deletedHidden() && !t.filter) return true;
+    if (!readRecord("SKIP")) return false;
     if (deletedHidden() && t.record[0] == '*') return false;
     if (t.filter) {
         RecordNames names(*this, t.record);

@@ -210,8 +210,17 @@ private:
     bool open(const std::filesystem::path& file, ShareMode share, bool readOnly);
     bool openMemo();
     // Records.
-    bool loadRecord(std::uint32_t n);  // n past the last record gives the blank phantom at end of file
+    // Moves the pointer to record n (past the last: the blank phantom at end
+    // of file); the record's bytes are read when first wanted (readRecord).
+    bool loadRecord(std::uint32_t n);
+    // Reads the current record's bytes if they are not read yet; false, reported, when they cannot be.
+    bool readRecord(const char* operation);
+    // Record n's bytes, from the buffer of records not yet written or from the file.
+    bool readStored(std::uint32_t n, std::string& out);
+    // Stores the current record's pending change (into the buffer of records).
     bool writeRecord();
+    // Writes the buffered records and, with count, the header's record count.
+    bool writeRecords(const char* operation, bool count = true);
     bool acceptable();  // the current record passes the deleted setting and the filter
     int fieldIndex(const util::Value& field, const char* operation);
     util::Value readField(int index, std::string_view record, const char* operation);

@@ -16,6 +16,7 @@
 #include "dbf/memo_file.h"
 #include "dbf/order_keys.h"
 #include "dbf/cdx_tag.h"
+#include "dbf/record_buffer.h"
 #include "util/expression.h"
 
 namespace zaro::dbf {
@@ -54,6 +55,11 @@ public:
     bool exclusive = false;  // others may change the file unless this holds
     bool changed = false;  // the header's date and count need rewriting at close
     bool unsynced = false;  // written since the last sync
+    // Records written by this opening wait here until a flush, or until
+    // there are too many; the count in the file's header is the one last
+    // written (records past it are not in the file yet).
+    RecordBuffer pending;
+    std::uint32_t storedCount = 0;
 
     std::vector<int> visible;  // indices into header.fields, in order, system fields left out
     std::unordered_map<std::string, int> byName;  // upper-case name -> index into header.fields
@@ -77,6 +83,9 @@ public:
     bool bof = true;
     bool found = false;
     std::string record;
+    // Navigation moves the pointer without reading: the record's bytes are
+    // read on the first look at them (a field, the deleted mark, a filter).
+    bool recordLoaded = true;
     bool recordDirty = false;
     // The orders take the current record's keys when it is stored, not at
     // each field written: keyedRecord is the image whose keys they hold
