@@ -328,6 +328,17 @@ bool DbServer::changeKey(Order& o, bool insert, std::string_view key, std::uint3
 
 bool DbServer::storeIndex() {
     Table& t = *table_;
+    // Keys still waiting in a batch enter their pages first. A merge that
+    // meets damage is reported here (one a read met was reported there);
+    // the orders are then rebuilt from the table by the next store.
+    bool damaged = false;
+    for (Order& o : t.orders)
+        if (!o.keys.settle() || o.keys.keysLost()) {
+            t.cdxStale = true;
+            if (FormatResult r = o.keys.takeDamage(); !r.ok())
+                damaged = !fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "COMMIT", 0, &t.cdxPath);
+        }
+    if (damaged) return false;
     if (t.cdxStale) {
         for (Order& o : t.orders)
             if (!buildOrder(o)) return false;

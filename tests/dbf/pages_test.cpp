@@ -330,9 +330,9 @@ TEST(PageWrites, AFreeListIntoALivePageIsAnEngineErrorThePageStaysWholeAndTheOrd
     {
         DbServer db(path);
         ASSERT_TRUE(db.isOpen()) << db.lastError().description;
-        bool failed = false;
-        for (int i = 0; i < 3000 && !failed; ++i) failed = !db.append();  // pages fill and split
-        ASSERT_TRUE(failed);
+        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(db.append());
+        // The keys wait in a batch: pages fill and split when it enters them.
+        ASSERT_FALSE(db.flush());
         EXPECT_EQ(db.lastError().genCode, GenCode::kCorruption) << db.lastError().description;
         EXPECT_EQ(fs::path(db.lastError().fileName).filename(), "t.cdx");
         EXPECT_NE(db.lastError().description.find("free page list"), std::string::npos) << db.lastError().description;
