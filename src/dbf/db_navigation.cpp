@@ -265,7 +265,8 @@ bool DbServer::seek(const util::Value& key, bool softSeek, bool last) {
         t.found = false;
         return fail(GenCode::kNoOrder, "no order in force", "SEEK");
     }
-    std::string bytes;
+    // The table's own buffer: a seek allocates nothing once it has grown.
+    std::string& bytes = t.seekKey;
     if (o->kind == KeyKind::kCharacter && key.isText()) {
         bytes.assign(key.text(), 0, std::min<std::size_t>(key.text().size(), static_cast<std::size_t>(o->keyLength)));
     } else if (!encodeKey(key, o->kind, o->keyLength, bytes)) {

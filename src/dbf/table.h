@@ -95,6 +95,7 @@ public:
     std::string keyedRecord;
     bool keyValid = false;  // curKey is the current record's key in the current order
     std::string curKey;
+    std::string seekKey;  // the key bytes of the last seek
     // Where the current record was found in the current order, while that
     // order's keys have not changed since (their version).
     OrderKeys::Pos curPos;
