@@ -348,11 +348,12 @@ bool DbServer::storeIndex() {
     if (t.cdxDirty) return writeIndex();
     if (!t.cdxMarked || !t.cdxPages) return true;
     if (!t.cdxPages->flush() || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
-    // Every page is on the disk: the counter says so.
+    // Every page is on the disk: the counter says so. It is not synced: a
+    // crash that loses it leaves the odd counter, and the orders are rebuilt.
     const std::uint32_t even = (t.cdxCounter | 1) + 1;
     std::uint8_t counter[4];
     for (int i = 0; i < 4; ++i) counter[i] = static_cast<std::uint8_t>(even >> (24 - 8 * i));
-    if (!t.cdxFile.writeAt(kCdxCounterOffset, counter, 4) || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
+    if (!t.cdxFile.writeAt(kCdxCounterOffset, counter, 4)) return failWrite(t.cdxFile, "COMMIT");
     t.cdxCounter = even;
     t.cdxMarked = false;
     return true;

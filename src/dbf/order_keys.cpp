@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace zaro::dbf {
 
@@ -41,15 +40,31 @@ bool OrderKeys::insert(std::string_view key, std::uint32_t record) {
 bool OrderKeys::settle() const {
     if (batchRecords_.empty()) return true;
     const auto L = static_cast<std::size_t>(tag_->keyLength());
-    std::vector<std::uint32_t> order(batchRecords_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = std::memcmp(batchKeys_.data() + a * L, batchKeys_.data() + b * L, L);
-        return c < 0 || (c == 0 && batchRecords_[a] < batchRecords_[b]);
+    // Sorted by the keys' first 16 bytes held beside each entry, the rest
+    // of the key looked at only on a tie: far fewer visits to the keys.
+    struct Sortable {
+        std::uint64_t high, low;
+        std::uint32_t index;
+    };
+    auto word = [&](const char* key, std::size_t from) {
+        std::uint64_t w = 0;
+        for (std::size_t i = from; i < from + 8; ++i) w = (w << 8) | (i < L ? static_cast<unsigned char>(key[i]) : 0u);
+        return w;
+    };
+    std::vector<Sortable> order(batchRecords_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        const char* key = batchKeys_.data() + i * L;
+        order[i] = {word(key, 0), word(key, 8), i};
+    }
+    std::sort(order.begin(), order.end(), [&](const Sortable& a, const Sortable& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        const int c = L > 16 ? std::memcmp(batchKeys_.data() + a.index * L + 16, batchKeys_.data() + b.index * L + 16, L - 16) : 0;
+        return c < 0 || (c == 0 && batchRecords_[a.index] < batchRecords_[b.index]);
     });
     std::vector<CdxTag::Entry> entries;
     entries.reserve(order.size());
-    for (std::uint32_t i : order) entries.push_back({std::string_view(batchKeys_).substr(i * L, L), batchRecords_[i]});
+    for (const Sortable& e : order) entries.push_back({std::string_view(batchKeys_).substr(e.index * L, L), batchRecords_[e.index]});
     const bool ok = tag_->insertSorted(entries);
     batchKeys_.clear();
     batchRecords_.clear();

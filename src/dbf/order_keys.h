@@ -29,7 +29,7 @@ public:
     void hold(KeyList keys);
     bool inMemory() const { return !tag_; }
     // Keys the batch holds before it is merged into the pages.
-    static constexpr std::size_t kBatchBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kBatchBytes = std::size_t{16} << 20;
 
     // False on damaged pages (takeDamage()); erase also when there is no such entry.
     bool insert(std::string_view key, std::uint32_t record);
