@@ -340,10 +340,12 @@ int main(int argc, char** argv) {
         if (ms > 5.0 || grown > 8 * 1024) status = 2;
 
         start = Clock::now();
+        double cpu = cpuSeconds();
         std::uint32_t n = 0;
         for (bool moved = t.goTop(); moved && !t.eof(); moved = t.skip()) ++n;
         double s = secondsSince(start);
         report("SKIP through the whole NOMBRE order, paged (s)", s, "s", "0.3 s");
+        report("  processor time of the same (s)", cpuSeconds() - cpu, "s");
         if (n != records) std::printf("  walked %u records!\n", n), status = 3;
         if (s > 0.3) status = 2;
     }

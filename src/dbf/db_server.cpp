@@ -429,6 +429,8 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
         t.keysPending = true;
     }
     t.recordDirty = true;
+    // A memo's stored value is the text just written: not read back from the file.
+    if (f.isMemo()) return value;
     return readField(index, t.record, "FIELDPUT");
 }
 
