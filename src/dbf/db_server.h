@@ -3,6 +3,9 @@
 // record pointer and a current order, reads and writes fields of the current
 // record and keeps every order of the index file up to date: a changed
 // record's keys go into the orders once, when the record is stored.
+// An exclusive opening keeps the records it writes in memory until flush,
+// close or a full buffer writes them out: only what a flush has stored is
+// sure to outlive a crash. A shared opening writes each record at once.
 // Failures are results (false, nil, 0) with the details in lastError(); a
 // result marked [[nodiscard]] is one whose failure loses data when ignored.
 //
