@@ -35,6 +35,13 @@ private:
 
 namespace {
 
+// Memory of one table for keys waiting to enter their pages, shared by its orders.
+constexpr std::size_t kKeyBatchBytes = std::size_t{32} << 20;
+
+void shareKeyBatches(Table& t) {
+    for (Order& o : t.orders) o.keys.setBatchBytes(kKeyBatchBytes / t.orders.size());
+}
+
 // The key kind and length a key value calls for; false when none suits.
 // A text longer than a page holds gives its length, capped past the limit.
 bool kindOf(const util::Value& v, KeyKind& kind, int& length) {
@@ -282,6 +289,7 @@ bool DbServer::readIndex() {
         t.orders.push_back(std::move(o));
     }
     if (!t.orders.empty()) t.current = 1;
+    shareKeyBatches(t);
     return true;
 }
 
@@ -592,6 +600,7 @@ bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, 
     std::size_t index = static_cast<std::size_t>(same - t.orders.begin());
     if (same != t.orders.end()) *same = std::move(o);
     else t.orders.push_back(std::move(o));
+    shareKeyBatches(t);
     t.current = static_cast<int>(index) + 1;
     t.cdxDirty = true;
     if (!writeIndex()) return false;

@@ -34,7 +34,7 @@ bool OrderKeys::insert(std::string_view key, std::uint32_t record) {
     const std::size_t k = std::min(key.size(), L);
     batchKeys_.append(key.data(), k).append(L - k, tag_->fill());
     batchRecords_.push_back(record);
-    return batchKeys_.size() + 4 * batchRecords_.size() < kBatchBytes || settle();
+    return batchKeys_.size() + 4 * batchRecords_.size() < batchLimit_ || settle();
 }
 
 bool OrderKeys::settle() const {

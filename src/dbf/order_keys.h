@@ -28,8 +28,8 @@ public:
     // Holds these keys in memory from now on.
     void hold(KeyList keys);
     bool inMemory() const { return !tag_; }
-    // Keys the batch holds before it is merged into the pages.
-    static constexpr std::size_t kBatchBytes = std::size_t{16} << 20;
+    // Bytes of keys and records the batch holds before it is merged into the pages.
+    void setBatchBytes(std::size_t bytes) { batchLimit_ = bytes; }
 
     // False on damaged pages (takeDamage()); erase also when there is no such entry.
     bool insert(std::string_view key, std::uint32_t record);
@@ -70,6 +70,7 @@ private:
     mutable std::string batchKeys_;  // keyLength bytes each, in the order inserted
     mutable std::vector<std::uint32_t> batchRecords_;
     mutable bool lost_ = false;
+    std::size_t batchLimit_ = std::size_t{16} << 20;
     std::uint64_t version_ = 0;  // moves with every change of source
 };
 
