@@ -54,6 +54,9 @@ std::string nameOf(std::uint32_t i, std::mt19937& rng) {
 
 volatile double gSink = 0;
 
+// The page cache of the warm SEEK: enough for the NOMBRE order of a million records.
+constexpr std::size_t kWarmCacheBytes = std::size_t{64} << 20;
+
 // The process's resident memory (kB), from /proc/self/status.
 long residentKb() {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -336,23 +339,37 @@ int main(int argc, char** argv) {
         if (!found) std::printf("  key not found!\n"), status = 3;
         if (ms > 5.0 || grown > 8 * 1024) status = 2;
 
-        std::vector<double> warm;
-        for (std::size_t i = 0; i < 2000; ++i) t.seek(Value(names[probes[i]]));
-        for (std::size_t i = 0; i < 2000; ++i) {
-            auto s0 = Clock::now();
-            t.seek(Value(names[probes[i]]));
-            warm.push_back(secondsSince(s0) * 1e6);
-        }
-        report("SEEK of a random key, warm page cache, median (us)", median(warm), "us", "3 us");
-        if (median(warm) > 3.0) status = 2;
-
         start = Clock::now();
+        double cpu = cpuSeconds();
         std::uint32_t n = 0;
         for (bool moved = t.goTop(); moved && !t.eof(); moved = t.skip()) ++n;
         double s = secondsSince(start);
         report("SKIP through the whole NOMBRE order, paged (s)", s, "s", "0.3 s");
+        report("  processor time of the same (s)", cpuSeconds() - cpu, "s");
         if (n != records) std::printf("  walked %u records!\n", n), status = 3;
         if (s > 0.3) status = 2;
+    }
+    {
+        // Warm: the pages the seeks need are in the cache. The cache is sized
+        // to hold the whole order, and the 2,000 keys are each sought once
+        // before they are timed.
+        const std::size_t defaultCache = zaro::dbf::indexPageCacheBytes();
+        zaro::dbf::setIndexPageCacheBytes(kWarmCacheBytes);
+        DbServer t(two);
+        t.setOrder("NOMBRE");
+        for (std::size_t i = 0; i < 2000; ++i) t.seek(Value(names[probes[i]]));
+        std::vector<double> warm;
+        std::size_t misses = 0;
+        for (std::size_t i = 0; i < 2000; ++i) {
+            auto s0 = Clock::now();
+            bool found = t.seek(Value(names[probes[i]]));
+            warm.push_back(secondsSince(s0) * 1e6);
+            misses += found ? 0 : 1;
+        }
+        zaro::dbf::setIndexPageCacheBytes(defaultCache);
+        report("SEEK of a random key, warm page cache (64 MiB), median (us)", median(warm), "us", "3 us");
+        if (misses) std::printf("  %zu keys not found!\n", misses), status = 3;
+        if (median(warm) > 3.0) status = 2;
     }
     {
         // Each SEEK on a table just opened: every page from the file.

@@ -209,14 +209,15 @@ int leafEntryBytes(const CdxNode& n, int& countBits) {
     return k;
 }
 
-// The bytes of the leaf's i-th key kept on the page, with its duplicate and trailing counts.
-int storedBytes(const CdxNode& n, std::size_t i, std::size_t& dup, std::size_t& trail) {
+// The bytes of the leaf's i-th key kept on the page, with its duplicate and
+// trailing counts; the first key of a page (i == first) shares nothing.
+int storedBytes(const CdxNode& n, std::size_t i, std::size_t& dup, std::size_t& trail, std::size_t first = 0) {
     const auto L = static_cast<std::size_t>(n.keyLength);
     std::string_view key = n.key(i);
     trail = 0;
     dup = 0;
     while (trail < L && key[L - 1 - trail] == n.fill) ++trail;
-    if (i > 0) {
+    if (i > first) {
         std::string_view previous = n.key(i - 1);
         while (dup < L && key[dup] == previous[dup]) ++dup;
     }
@@ -241,6 +242,24 @@ bool cdxNodeFits(const CdxNode& n) {
         used += stored;
     }
     return true;
+}
+
+std::size_t cdxPageEnd(const CdxNode& n, std::size_t from, std::size_t limit) {
+    if (!n.leaf) return std::min(limit, from + static_cast<std::size_t>(interiorCapacity(n.keyLength)));
+    const int countBits = bitsFor(static_cast<std::uint64_t>(n.keyLength));
+    std::uint32_t maxRecord = 0;
+    int used = 0, k = 1;
+    for (std::size_t i = from; i < limit; ++i) {
+        if (n.records[i] > maxRecord) {
+            maxRecord = n.records[i];
+            while (8 * k - 2 * countBits < bitsFor(maxRecord)) ++k;
+        }
+        std::size_t dup = 0, trail = 0;
+        const int stored = storedBytes(n, i, dup, trail, from);
+        if (kLeafHeader + static_cast<int>(i - from + 1) * k + used + stored > static_cast<int>(kCdxPageSize)) return i;
+        used += stored;
+    }
+    return limit;
 }
 
 bool encodeNode(const CdxNode& n, std::uint8_t* p) {

@@ -102,6 +102,9 @@ bool encodeNode(const CdxNode& node, std::uint8_t* page);
 int cdxInteriorCapacity(int keyLength);
 // Whether encodeNode would take the node, without encoding it.
 bool cdxNodeFits(const CdxNode& node);
+// The end of the longest run of the node's entries from `from` (up to
+// `limit`) that one page holds as a node of its own.
+std::size_t cdxPageEnd(const CdxNode& node, std::size_t from, std::size_t limit);
 inline constexpr std::uint32_t kCdxNoPage = 0xFFFFFFFFu;
 // A freed page: this type word, then at offset 4 the next free page (kCdxNoPage for none).
 inline constexpr std::uint16_t kCdxFreePageType = 0xFFFF;

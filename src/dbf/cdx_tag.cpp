@@ -31,9 +31,6 @@ bool ascends(const CdxNode& a, const CdxNode& b) {
 
 std::string pageName(std::uint32_t offset) { return "index page " + std::to_string(offset); }
 
-bool sameEntry(const CdxNode& a, std::size_t i, const CdxNode& b, std::size_t j) {
-    return a.key(i) == b.key(j) && a.records[i] == b.records[j];
-}
 
 }  // namespace
 
@@ -389,6 +386,36 @@ bool CdxTag::pathTo(std::string_view key, std::uint32_t record, std::vector<Step
     }
 }
 
+namespace {
+
+// Where a node too big for one page is cut: from the first entry, each page
+// filled (for entries added after the last of the last page, so that appends
+// in key order fill their pages), else into the fewest pages of about equal
+// counts. Empty when an entry fits no page.
+std::vector<std::size_t> cutPoints(const CdxNode& node, bool appending) {
+    const std::size_t n = node.count();
+    std::vector<std::size_t> cuts{0};
+    while (cuts.back() < n) {
+        const std::size_t to = cdxPageEnd(node, cuts.back(), n);
+        if (to == cuts.back()) return {};
+        cuts.push_back(to);
+    }
+    if (appending) return cuts;
+    for (std::size_t pages = cuts.size() - 1; pages <= n; ++pages) {
+        std::vector<std::size_t> even{0};
+        bool fits = true;
+        for (std::size_t p = 1; p <= pages && fits; ++p) {
+            const std::size_t to = n * p / pages;
+            fits = to > even.back() && cdxPageEnd(node, even.back(), to) == to;
+            even.push_back(to);
+        }
+        if (fits) return even;
+    }
+    return cuts;
+}
+
+}  // namespace
+
 bool CdxTag::place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool appending, std::vector<Part>& parts) {
     parts.clear();
     if (cdxNodeFits(*node)) {
@@ -396,11 +423,11 @@ bool CdxTag::place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool app
         parts.push_back({offset, std::move(node)});
         return true;
     }
-    // Split: keys added at the end of the last page leave the full page as
-    // it is; elsewhere the page splits in halves.
-    const std::size_t n = node->count();
+    const std::vector<std::size_t> cuts = cutPoints(*node, appending);
+    if (cuts.size() < 3) return damage("an index entry that fits no page");
     const auto L = static_cast<std::size_t>(keyLength_);
-    auto half = [&](std::size_t from, std::size_t to) {
+    for (std::size_t p = 0; p + 1 < cuts.size(); ++p) {
+        const std::size_t from = cuts[p], to = cuts[p + 1];
         auto h = std::make_shared<CdxNode>();
         h->leaf = node->leaf;
         h->keyLength = node->keyLength;
@@ -409,36 +436,27 @@ bool CdxTag::place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool app
         h->records.assign(node->records.begin() + static_cast<std::ptrdiff_t>(from), node->records.begin() + static_cast<std::ptrdiff_t>(to));
         if (!node->leaf)
             h->children.assign(node->children.begin() + static_cast<std::ptrdiff_t>(from), node->children.begin() + static_cast<std::ptrdiff_t>(to));
-        return h;
-    };
-    std::shared_ptr<CdxNode> left, right;
-    for (std::size_t step = 0; step < n && !right; ++step) {
-        // Split points tried from the preferred one outwards.
-        const std::size_t preferred = appending ? n - 1 : n / 2;
-        const std::size_t at = step % 2 == 0 ? preferred + step / 2 : preferred - (step + 1) / 2;
-        if (at < 1 || at >= n) continue;
-        auto a = half(0, at), b = half(at, n);
-        if (cdxNodeFits(*a) && cdxNodeFits(*b)) left = a, right = b;
+        std::uint32_t at = offset;
+        if (p > 0) {
+            FormatResult r;
+            at = pages_.allocate(r);
+            if (at == 0) return damage(r.reason);
+            parts.back().node->right = at;
+            h->left = parts.back().offset;
+        } else {
+            h->left = node->left;
+        }
+        parts.push_back({at, std::move(h)});
     }
-    if (!right) return damage("an index entry that fits no page");
-    FormatResult r;
-    const std::uint32_t added = pages_.allocate(r);
-    if (added == 0) return damage(r.reason);
-    left->left = node->left;
-    left->right = added;
-    right->left = offset;
-    right->right = isNoPage(node->right) ? kCdxNoPage : node->right;
+    parts.back().node->right = isNoPage(node->right) ? kCdxNoPage : node->right;
     if (!isNoPage(node->right)) {
         Node next = load(node->right);
         if (!next) return false;
         auto linked = std::make_shared<CdxNode>(*next);
-        linked->left = added;
+        linked->left = parts.back().offset;
         pages_.put(node->right, linked);
     }
-    pages_.put(offset, left);
-    pages_.put(added, right);
-    parts.push_back({offset, left});
-    parts.push_back({added, right});
+    for (const Part& part : parts) pages_.put(part.offset, part.node);
     return true;
 }
 
@@ -465,26 +483,34 @@ bool CdxTag::carryUp(std::vector<Step>& path, std::vector<Part> parts) {
     const auto L = static_cast<std::size_t>(keyLength_);
     for (std::size_t d = path.size() - 1; d > 0; --d) {
         const Step& up = path[d - 1];
-        auto parent = std::make_shared<CdxNode>(*up.node);
         const std::size_t ci = up.index;
+        if (parts.size() == 1) {
+            // The parent's entry for this child stays as it was: nothing above changes.
+            const CdxNode& only = *parts[0].node;
+            if (only.count() == 0 || (up.node->key(ci) == only.key(only.count() - 1) && up.node->records[ci] == only.records.back()))
+                return true;
+        }
+        auto parent = std::make_shared<CdxNode>(*up.node);
         if (parts.empty()) {
             parent->keys.erase(ci * L, L);
             parent->records.erase(parent->records.begin() + static_cast<std::ptrdiff_t>(ci));
             parent->children.erase(parent->children.begin() + static_cast<std::ptrdiff_t>(ci));
         } else {
             const CdxNode& first = *parts[0].node;
-            if (first.count() > 0) {
-                parent->keys.replace(ci * L, L, first.key(first.count() - 1));
-                parent->records[ci] = first.records.back();
+            parent->keys.replace(ci * L, L, first.key(first.count() - 1));
+            parent->records[ci] = first.records.back();
+            std::string keys;
+            std::vector<std::uint32_t> records, children;
+            for (std::size_t p = 1; p < parts.size(); ++p) {
+                const CdxNode& part = *parts[p].node;
+                keys.append(part.key(part.count() - 1));
+                records.push_back(part.records.back());
+                children.push_back(parts[p].offset);
             }
-            if (parts.size() == 2) {
-                const CdxNode& second = *parts[1].node;
-                parent->keys.insert(ci * L + L, second.key(second.count() - 1));
-                parent->records.insert(parent->records.begin() + static_cast<std::ptrdiff_t>(ci) + 1, second.records.back());
-                parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(ci) + 1, parts[1].offset);
-            } else if (sameEntry(*parent, ci, *up.node, ci)) {
-                return true;  // the parent's entry for this child stays as it was
-            }
+            const auto at = static_cast<std::ptrdiff_t>(ci + 1);
+            parent->keys.insert((ci + 1) * L, keys);
+            parent->records.insert(parent->records.begin() + at, records.begin(), records.end());
+            parent->children.insert(parent->children.begin() + at, children.begin(), children.end());
         }
         if (parent->count() == 0) {
             if (d - 1 > 0) {
@@ -497,11 +523,11 @@ bool CdxTag::carryUp(std::vector<Step>& path, std::vector<Part> parts) {
             parent->children.clear();
             parent->left = parent->right = kCdxNoPage;
         }
-        const bool appending = isNoPage(parent->right) && ci + 2 == parent->count();
+        const bool appending = parts.size() > 1 && isNoPage(parent->right) && ci + parts.size() == parent->count();
         if (!place(up.offset, parent, appending, parts)) return false;
     }
-    if (parts.size() == 2) {
-        // The root split: a new root above both halves.
+    // The root split: a new root above its parts, itself split while it does not fit.
+    while (parts.size() > 1) {
         FormatResult r;
         const std::uint32_t top = pages_.allocate(r);
         if (top == 0) return damage(r.reason);
@@ -511,15 +537,19 @@ bool CdxTag::carryUp(std::vector<Step>& path, std::vector<Part> parts) {
         root->fill = fill_;
         root->left = root->right = kCdxNoPage;
         for (const Part& p : parts) {
-            p.node->root = false;
-            pages_.put(p.offset, p.node);
+            if (p.node->root) {
+                p.node->root = false;
+                pages_.put(p.offset, p.node);
+            }
             root->keys.append(p.node->key(p.node->count() - 1));
             root->records.push_back(p.node->records.back());
             root->children.push_back(p.offset);
         }
-        pages_.put(top, root);
-        if (!pages_.writeRoot(tagHeader_, top)) return damage("the tag header cannot be written");
-        root_ = top;
+        if (!place(top, root, true, parts)) return false;
+        if (parts.size() == 1) {
+            if (!pages_.writeRoot(tagHeader_, top)) return damage("the tag header cannot be written");
+            root_ = top;
+        }
     }
     return true;
 }
@@ -552,6 +582,54 @@ bool CdxTag::insert(std::string_view key, std::uint32_t record) {
     std::vector<Part> parts;
     if (!place(at.offset, leaf, appending, parts)) return false;
     return carryUp(path, std::move(parts));
+}
+
+bool CdxTag::insertSorted(const std::vector<Entry>& entries) {
+    if (damaged()) return false;
+    if (entries.empty()) return true;
+    changed();
+    const auto L = static_cast<std::size_t>(keyLength_);
+    std::vector<Step> path;
+    std::vector<Part> parts;
+    for (std::size_t i = 0; i < entries.size();) {
+        if (!pathTo(entries[i].key, entries[i].record, path)) return false;
+        const Step& at = path.back();
+        const CdxNode& old = *at.node;
+        const std::size_t n = old.count();
+        // The leaf takes every entry up to its last one; the last leaf takes the rest.
+        std::size_t j = i + 1;
+        if (n == 0 || isNoPage(old.right)) {
+            j = entries.size();
+        } else {
+            while (j < entries.size() && compareEntry(old.key(n - 1), old.records.back(), entries[j].key, entries[j].record, false) >= 0)
+                ++j;
+        }
+        auto leaf = std::make_shared<CdxNode>();
+        leaf->leaf = old.leaf;
+        leaf->root = old.root;
+        leaf->keyLength = old.keyLength;
+        leaf->fill = old.fill;
+        leaf->left = old.left;
+        leaf->right = old.right;
+        leaf->keys.reserve(old.keys.size() + (j - i) * L);
+        leaf->records.reserve(n + (j - i));
+        for (std::size_t a = 0, b = i; a < n || b < j;) {
+            if (a == n || (b < j && compareEntry(old.key(a), old.records[a], entries[b].key, entries[b].record, false) > 0)) {
+                leaf->keys.append(entries[b].key);
+                leaf->records.push_back(entries[b].record);
+                ++b;
+            } else {
+                leaf->keys.append(old.key(a));
+                leaf->records.push_back(old.records[a]);
+                ++a;
+            }
+        }
+        const bool appending = isNoPage(leaf->right) &&
+                               (n == 0 || compareEntry(old.key(n - 1), old.records.back(), entries[i].key, entries[i].record, false) < 0);
+        if (!place(at.offset, leaf, appending, parts) || !carryUp(path, std::move(parts))) return false;
+        i = j;
+    }
+    return true;
 }
 
 bool CdxTag::erase(std::string_view key, std::uint32_t record) {

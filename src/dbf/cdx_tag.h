@@ -62,6 +62,7 @@ public:
     CdxTag(CdxPages& pages, std::uint32_t tagHeader, std::uint32_t root, int keyLength, char fill);
 
     int keyLength() const { return keyLength_; }
+    char fill() const { return fill_; }
     Pos begin() const;
     Pos end() const { return {}; }
     bool isEnd(Pos p) const { return p.leaf == 0; }
@@ -85,6 +86,13 @@ public:
     // no such entry (no damage then).
     bool insert(std::string_view key, std::uint32_t record);
     bool erase(std::string_view key, std::uint32_t record);
+    // Inserts entries sorted by (key, record), each of keyLength() bytes:
+    // each leaf they enter is changed once, whatever their number.
+    struct Entry {
+        std::string_view key;
+        std::uint32_t record;
+    };
+    bool insertSorted(const std::vector<Entry>& entries);
 
     bool damaged() const { return !damage_.ok(); }
     // The first damage met since the last call, which clears it.
@@ -103,9 +111,10 @@ private:
     };
     Node load(std::uint32_t offset) const;
     bool pathTo(std::string_view key, std::uint32_t record, std::vector<Step>& path);
-    // Stores a changed node at its page, split in two when it does not fit.
+    // Stores a changed node at its page, split over as many pages as it needs
+    // (the first keeps the node's page); parts gets each page with its node.
     bool place(std::uint32_t offset, std::shared_ptr<CdxNode> node, bool appending, std::vector<Part>& parts);
-    // Carries the replacement of the node at the path's end (0, 1 or 2 parts) up to the root.
+    // Carries the replacement of the node at the path's end (its parts, none when it was freed) up to the root.
     bool carryUp(std::vector<Step>& path, std::vector<Part> parts);
     bool unlink(std::uint32_t offset, const CdxNode& node);
     void changed() const;

@@ -126,6 +126,7 @@ bool DbServer::rereadRecord(const char* operation) {
     std::string stored(t.header.recordLength, ' ');
     if (!t.dbf.readAt(t.recordOffset(t.recNo), stored.data(), stored.size()))
         return fail(GenCode::kRead, "record " + std::to_string(t.recNo) + " cannot be read", operation);
+    t.recordLoaded = true;
     if (stored != t.record) {
         t.record = std::move(stored);
         t.keyValid = false;

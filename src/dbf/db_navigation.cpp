@@ -120,7 +120,7 @@ OrderKeys::Pos DbServer::locate(bool& exact) {
     Order& o = *t.order();
     exact = false;
     if (t.eof) return o.keys.end();
-    if (!t.keyValid && o.maintainable) {
+    if (!t.keyValid && o.maintainable && readRecord("SKIP")) {
         bool included = false;
         std::string key;
         if (recordKey(o, t.record, key, included)) {
@@ -198,6 +198,11 @@ bool DbServer::goTo(std::int64_t n) {
     t.bof = false;
     bool inside = n >= 1 && n <= static_cast<std::int64_t>(t.header.recordCount);
     if (!loadRecord(inside ? static_cast<std::uint32_t>(n) : 0)) return false;
+    // A record asked for by number is read now: one that cannot be is reported here.
+    if (inside && !readRecord("GOTO")) {
+        static_cast<void>(loadRecord(0));
+        return false;
+    }
     return inside;
 }
 
@@ -270,7 +275,8 @@ bool DbServer::seek(const util::Value& key, bool softSeek, bool last) {
         t.found = false;
         return fail(GenCode::kNoOrder, "no order in force", "SEEK");
     }
-    std::string bytes;
+    // The table's own buffer: a seek allocates nothing once it has grown.
+    std::string& bytes = t.seekKey;
     if (o->kind == KeyKind::kCharacter && key.isText()) {
         bytes.assign(key.text(), 0, std::min<std::size_t>(key.text().size(), static_cast<std::size_t>(o->keyLength)));
     } else if (!encodeKey(key, o->kind, o->keyLength, bytes)) {

@@ -70,6 +70,13 @@ private:
 
 namespace {
 
+// Memory of one table for keys waiting to enter their pages, shared by its orders.
+constexpr std::size_t kKeyBatchBytes = std::size_t{32} << 20;
+
+void shareKeyBatches(Table& t) {
+    for (Order& o : t.orders) o.keys.setBatchBytes(kKeyBatchBytes / t.orders.size());
+}
+
 // The key kind and length a key value calls for; false when none suits.
 // A text longer than a page holds gives its length, capped past the limit.
 bool kindOf(const util::Value& v, KeyKind& kind, int& length) {
@@ -146,11 +153,8 @@ bool DbServer::prepareOrder(Order& o, std::string* why, bool* overLimit) {
             return false;
         }
     }
-    std::string sample = blankRecord(t.header);
-    if (t.header.recordCount > 0) {
-        sample.resize(t.header.recordLength);
-        if (!t.dbf.readAt(t.recordOffset(1), sample.data(), sample.size())) sample = blankRecord(t.header);
-    }
+    std::string sample = t.blank;
+    if (t.header.recordCount > 0 && !readStored(1, sample)) sample = t.blank;
     util::Value v = o.key->evaluate(&o.names->at(sample));
     KeyKind kind;
     int length = 0;
@@ -188,6 +192,8 @@ bool DbServer::buildOrder(Order& o) {
     std::vector<std::uint32_t> records;
     keys.reserve(count * L);
     records.reserve(count);
+    // The records are read from the file: those still buffered go there first.
+    if (!writeRecords("INDEX")) return false;
     constexpr std::uint32_t kBatch = 4096;
     std::string block;
     std::string key;
@@ -339,6 +345,7 @@ bool DbServer::readIndex() {
         t.orders.push_back(std::move(o));
     }
     if (!t.orders.empty()) t.current = 1;
+    shareKeyBatches(t);
     return true;
 }
 
@@ -391,6 +398,17 @@ bool DbServer::changeKey(Order& o, bool insert, std::string_view key, std::uint3
 
 bool DbServer::storeIndex() {
     Table& t = *table_;
+    // Keys still waiting in a batch enter their pages first. A merge that
+    // meets damage is reported here (one a read met was reported there);
+    // the orders are then rebuilt from the table by the next store.
+    bool damaged = false;
+    for (Order& o : t.orders)
+        if (!o.keys.settle() || o.keys.keysLost()) {
+            t.cdxStale = true;
+            if (FormatResult r = o.keys.takeDamage(); !r.ok())
+                damaged = !fail(GenCode::kCorruption, "tag " + o.name + ": " + r.reason, "COMMIT", 0, &t.cdxPath);
+        }
+    if (damaged) return false;
     if (t.cdxStale) {
         for (Order& o : t.orders)
             if (!buildOrder(o)) return false;
@@ -402,11 +420,12 @@ bool DbServer::storeIndex() {
     if (!t.exclusive) return !t.cdxPages || t.cdxFile.sync() || failWrite(t.cdxFile, "COMMIT");
     if (!t.cdxMarked || !t.cdxPages) return true;
     if (!t.cdxPages->flush() || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
-    // Every page is on the disk: the counter says so.
+    // Every page is on the disk: the counter says so. It is not synced: a
+    // crash that loses it leaves the odd counter, and the orders are rebuilt.
     const std::uint32_t even = (t.cdxCounter | 1) + 1;
     std::uint8_t counter[4];
     for (int i = 0; i < 4; ++i) counter[i] = static_cast<std::uint8_t>(even >> (24 - 8 * i));
-    if (!t.cdxFile.writeAt(kCdxCounterOffset, counter, 4) || !t.cdxFile.sync()) return failWrite(t.cdxFile, "COMMIT");
+    if (!t.cdxFile.writeAt(kCdxCounterOffset, counter, 4)) return failWrite(t.cdxFile, "COMMIT");
     t.cdxCounter = even;
     t.cdxMarked = false;
     return true;
@@ -489,7 +508,9 @@ bool DbServer::indexChanged() {
     std::uint8_t counter[4];
     std::uint32_t odd = t.cdxCounter | 1;
     for (int i = 0; i < 4; ++i) counter[i] = static_cast<std::uint8_t>(odd >> (24 - 8 * i));
-    if (!file.open(t.cdxPath, File::Mode::kReadWrite) || !file.writeAt(kCdxCounterOffset, counter, 4))
+    // Synced before any page changes: a power loss must not leave changed
+    // pages on the disk under the even counter of the consistent state.
+    if (!file.open(t.cdxPath, File::Mode::kReadWrite) || !file.writeAt(kCdxCounterOffset, counter, 4) || !file.sync())
         return fail(GenCode::kWrite, std::strerror(file.lastErrno()), "INDEX", static_cast<std::uint32_t>(file.lastErrno()), &t.cdxPath);
     t.cdxMarked = true;
     return true;
@@ -650,6 +671,7 @@ bool DbServer::createOrder(std::string_view tagName, const fs::path& indexFile, 
     std::size_t index = static_cast<std::size_t>(same - t.orders.begin());
     if (same != t.orders.end()) *same = std::move(o);
     else t.orders.push_back(std::move(o));
+    shareKeyBatches(t);
     t.current = static_cast<int>(index) + 1;
     t.cdxDirty = true;
     if (!writeIndex()) return false;
@@ -687,13 +709,18 @@ bool DbServer::setFilter(std::string_view expression) {
 }
 
 void DbServer::clearFilter() {
-    if (table_) table_->filter.reset();
+    if (table_) {
+        table_->filter.reset();
+        table_->filterNames.reset();
+    }
     filterText_.clear();
 }
 
 bool DbServer::acceptable() {
     Table& t = *table_;
     if (t.eof) return false;
+    if (!deletedHidden() && !t.filter) return true;
+    if (!readRecord("SKIP")) return false;
     if (deletedHidden() && t.record[0] == '*') return false;
     if (t.filter) {
         RecordNames unbound(*this, t.record);

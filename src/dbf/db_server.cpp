@@ -20,6 +20,9 @@ bool gExclusive = true;
 std::string gDriver = "DBFCDX";
 bool gHideDeleted = false;
 std::size_t gPageCacheBytes = std::size_t{1} << 20;
+// Records an exclusive opening holds before writing them out. Shared
+// openings write each record at once: another program may read it.
+constexpr std::size_t kRecordBufferBytes = std::size_t{256} << 10;
 
 bool knownDriver(const std::string& d) { return d == "DBFCDX" || d == "DBFNTX" || d == "DBFMDX"; }
 
@@ -141,6 +144,8 @@ bool DbServer::open(const fs::path& path, ShareMode share, bool readOnly) {
     for (const DbfField& f : t->header.fields) t->symbols.emplace_back(f.name);
     t->blank = blankRecord(t->header);
     t->record = t->blank;
+    t->storedCount = t->header.recordCount;
+    t->pending.setLimit(t->exclusive ? kRecordBufferBytes : 0);
     table_ = std::move(t);
     {
         View view(*this, "OPEN");
@@ -235,7 +240,7 @@ bool DbServer::failWrite(File& file, const char* operation) {
 bool DbServer::flush() {
     if (!requireOpen("COMMIT")) return false;
     Table& t = *table_;
-    if (!writeRecord()) return false;
+    if (!writeRecord() || !writeRecords("COMMIT", false)) return false;
     if (t.changed) {
         std::vector<std::uint8_t> prefix = buildDbfPrefix(t.header);
         // Only the date and the count: the rest of the prefix stays as found.
@@ -243,6 +248,7 @@ bool DbServer::flush() {
         // other programs' perhaps past what this opening has read.
         t.unsynced = true;
         if (!t.dbf.writeAt(1, prefix.data() + 1, t.exclusive ? 7 : 3)) return failWrite(t.dbf, "COMMIT");
+        if (t.exclusive) t.storedCount = t.header.recordCount;
         t.changed = false;
     }
     // The memo texts first: a record stored on the disk must find its memo there.
@@ -277,20 +283,59 @@ bool DbServer::loadRecord(std::uint32_t n) {
     t.keyValid = false;
     t.curPosOrder = -1;
     if (n == 0 || n > t.header.recordCount) {
-        t.record = blankRecord(t.header);
+        t.record = t.blank;
+        t.recordLoaded = true;
         t.recNo = t.header.recordCount + 1;
         t.eof = true;
         return true;
     }
-    t.record.resize(t.header.recordLength);
-    if (!t.dbf.readAt(t.recordOffset(n), t.record.data(), t.record.size())) {
-        t.record = blankRecord(t.header);
-        t.recNo = t.header.recordCount + 1;
-        t.eof = true;
-        return fail(GenCode::kRead, "record " + std::to_string(n) + " cannot be read", "GOTO");
-    }
     t.recNo = n;
     t.eof = false;
+    t.recordLoaded = false;
+    return true;
+}
+
+bool DbServer::readStored(std::uint32_t n, std::string& out) {
+    Table& t = *table_;
+    if (const std::string* p = t.pending.find(n)) {
+        out = *p;
+        return true;
+    }
+    out.resize(t.header.recordLength);
+    return t.dbf.readAt(t.recordOffset(n), out.data(), out.size());
+}
+
+bool DbServer::readRecord(const char* operation) {
+    Table& t = *table_;
+    if (t.recordLoaded || t.eof) return true;
+    if (!readStored(t.recNo, t.record)) {
+        t.record = t.blank;
+        return fail(GenCode::kRead, "record " + std::to_string(t.recNo) + " cannot be read", operation);
+    }
+    t.recordLoaded = true;
+    return true;
+}
+
+bool DbServer::writeRecords(const char* operation, bool count) {
+    Table& t = *table_;
+    if (!t.pending.empty()) {
+        t.unsynced = true;
+        if (!t.pending.writeTo(t.dbf, t.header.headerLength, t.header.recordLength, t.header.recordCount))
+            return failWrite(t.dbf, operation);
+    }
+    // A shared opening writes the count only as it appends, under the header's
+    // lock: other programs may have appended past what it has read.
+    if (count && t.exclusive && t.storedCount != t.header.recordCount) return writeCount(operation);
+    return true;
+}
+
+bool DbServer::writeCount(const char* operation) {
+    Table& t = *table_;
+    std::uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(t.header.recordCount >> (8 * i));
+    t.unsynced = true;
+    if (!t.dbf.writeAt(4, bytes, 4)) return failWrite(t.dbf, operation);
+    t.storedCount = t.header.recordCount;
     return true;
 }
 
@@ -305,14 +350,15 @@ bool DbServer::writeRecord() {
         t.recordDirty = t.keysPending = false;
         return true;
     }
-    // The record before its keys: after a crash in between, the orders
-    // (their counter odd) are rebuilt from the table, which must hold it.
+    // Index pages may reach the file before the record does: a crash then
+    // finds the counter odd and rebuilds the orders from the table.
     if (t.recordDirty) {
         if (!lockForChange("WRITE")) return false;
-        t.unsynced = true;
-        if (!t.dbf.writeAt(t.recordOffset(t.recNo), t.record.data(), t.record.size())) return failWrite(t.dbf, "WRITE");
+        t.pending.put(t.recNo, t.record);
         t.recordDirty = false;
         t.changed = true;
+        // A shared opening buffers nothing: the record is stored while its lock is held.
+        if (t.pending.full() && !writeRecords("WRITE")) return false;
     }
     if (!storeKeys()) return false;
     releaseStoredLock();
@@ -360,7 +406,7 @@ util::Value DbServer::readField(int index, std::string_view record, const char* 
 
 util::Value DbServer::fieldGet(const util::Value& field) {
     int index = fieldIndex(field, "FIELDGET");
-    if (index < 0) return {};
+    if (index < 0 || !readRecord("FIELDGET")) return {};
     return readField(index, table_->record, "FIELDGET");
 }
 
@@ -372,7 +418,7 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
         fail(GenCode::kArgument, "no current record", "FIELDPUT");
         return {};
     }
-    if (!lockForChange("FIELDPUT")) return {};
+    if (!readRecord("FIELDPUT") || !lockForChange("FIELDPUT")) return {};
     const DbfField& f = t.field(index);
     std::string before = t.record;
     char* out = t.record.data() + f.offset;
@@ -420,6 +466,8 @@ util::Value DbServer::fieldPut(const util::Value& field, const util::Value& valu
         t.keysPending = true;
     }
     t.recordDirty = true;
+    // A memo's stored value is the text just written: not read back from the file.
+    if (f.isMemo()) return value;
     return readField(index, t.record, "FIELDPUT");
 }
 
@@ -459,34 +507,13 @@ bool DbServer::append() {
     bool included = false;
     for (Order& o : t.orders)
         if (!recordKey(o, t.blank, key, included)) return false;
-    std::string bytes = t.blank;
-    bytes.push_back(static_cast<char>(kEndOfFile));
-    // A pending change to the last record goes out in the same write.
-    std::uint32_t first = n;
-    if (t.recordDirty && !t.eof && t.recNo + 1 == n) {
-        bytes.insert(0, t.record);
-        first = t.recNo;
-    } else if (!writeRecord()) {
-        return false;
-    }
-    // The record and the end mark first, then the count: a crash in between
-    // loses only this record. Until the count is stored the pending change
-    // of the last record stays pending.
-    t.unsynced = true;
-    if (!t.dbf.writeAt(t.recordOffset(first), bytes.data(), bytes.size())) return failWrite(t.dbf, "APPEND");
-    std::uint8_t count[4];
-    for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(n >> (8 * i));
-    if (!t.dbf.writeAt(4, count, 4)) return failWrite(t.dbf, "APPEND");
-    if (first != n) t.recordDirty = false;
+    if (!writeRecord()) return false;
+    // The record joins the buffer; the file's count follows when it is written out.
+    t.pending.put(n, t.blank);
     t.header.recordCount = n;
     t.changed = true;
-    if (!storeKeys()) {
-        // The record stored without its keys: the orders are written again from the table.
-        t.cdxStale = true;
-        t.keysPending = false;
-        return false;
-    }
     t.record = t.blank;
+    t.recordLoaded = true;
     t.recNo = n;
     t.eof = t.bof = false;
     t.found = false;
@@ -496,13 +523,16 @@ bool DbServer::append() {
     t.keysPending = !t.orders.empty();
     t.keyedNew = true;
     if (shared()) {
-        // Other programs read the index at once: the new record's keys enter now.
+        // The record and then the count reach the file before the header's lock
+        // goes, and other programs read the index at once: the keys enter now.
+        if (!writeRecords("APPEND", false) || !writeCount("APPEND")) return false;
         if (t.orders.empty() || !updateKeys(nullptr, kEveryField)) return t.orders.empty();
         t.keysPending = t.keyedNew = false;
         return true;
     }
     // The counter is odd from now on, so that a crash before the keys enter rebuilds the orders.
-    return t.orders.empty() || indexChanged();
+    if (!t.orders.empty() && !indexChanged()) return false;
+    return !t.pending.full() || writeRecords("APPEND");
 }
 
 bool DbServer::deleteRecord() { return setDeletedFlag('*', "DELETE"); }
@@ -515,7 +545,7 @@ bool DbServer::setDeletedFlag(char flag, const char* operation) {
     if (!requireWritable(operation)) return false;
     Table& t = *table_;
     if (t.eof) return fail(GenCode::kArgument, "no current record", operation);
-    if (!lockForChange(operation)) return false;
+    if (!readRecord(operation) || !lockForChange(operation)) return false;
     std::string before = t.record;
     t.record[0] = flag;
     if (!keysComputable(kDeletionMark)) {
@@ -530,17 +560,24 @@ bool DbServer::setDeletedFlag(char flag, const char* operation) {
     return true;
 }
 
-bool DbServer::deleted() const { return table_ && !table_->eof && table_->record[0] == '*'; }
+bool DbServer::deleted() const {
+    if (!table_ || table_->eof) return false;
+    // Reading the record changes no state a caller sees but the error report.
+    if (!const_cast<DbServer*>(this)->readRecord("DELETED")) return false;
+    return table_->record[0] == '*';
+}
 
 bool DbServer::zap() {
     if (!requireWritable("ZAP") || !requireExclusive("ZAP")) return false;
     Table& t = *table_;
     t.recordDirty = t.keysPending = false;
+    t.pending.clear();
     t.unsynced = true;
     // The count first: a table cut short under a count that still runs past its end would be damaged.
     std::uint8_t count[4] = {0, 0, 0, 0};
     if (!t.dbf.writeAt(4, count, 4)) return failWrite(t.dbf, "ZAP");
     t.header.recordCount = 0;
+    t.storedCount = 0;
     t.changed = true;
     std::uint8_t end = kEndOfFile;
     if (!t.dbf.truncate(t.header.headerLength) || !t.dbf.writeAt(t.header.headerLength, &end, 1))

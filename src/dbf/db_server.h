@@ -3,6 +3,9 @@
 // record pointer and a current order, reads and writes fields of the current
 // record and keeps every order of the index file up to date: a changed
 // record's keys go into the orders once, when the record is stored.
+// An exclusive opening keeps the records it writes in memory until flush,
+// close or a full buffer writes them out: only what a flush has stored is
+// sure to outlive a crash. A shared opening writes each record at once.
 // Failures are results (false, nil, 0) with the details in lastError(); a
 // result marked [[nodiscard]] is one whose failure loses data when ignored.
 //
@@ -240,8 +243,18 @@ private:
     bool open(const std::filesystem::path& file, ShareMode share, bool readOnly);
     bool openMemo();
     // Records.
-    bool loadRecord(std::uint32_t n);  // n past the last record gives the blank phantom at end of file
+    // Moves the pointer to record n (past the last: the blank phantom at end
+    // of file); the record's bytes are read when first wanted (readRecord).
+    bool loadRecord(std::uint32_t n);
+    // Reads the current record's bytes if they are not read yet; false, reported, when they cannot be.
+    bool readRecord(const char* operation);
+    // Record n's bytes, from the buffer of records not yet written or from the file.
+    bool readStored(std::uint32_t n, std::string& out);
+    // Stores the current record's pending change (into the buffer of records).
     bool writeRecord();
+    // Writes the buffered records and, with count, an exclusive opening's record count.
+    bool writeRecords(const char* operation, bool count = true);
+    bool writeCount(const char* operation);  // the header's record count, as this opening has it
     bool acceptable();  // the current record passes the deleted setting and the filter
     int fieldIndex(const util::Value& field, const char* operation);
     util::Value readField(int index, std::string_view record, const char* operation);

@@ -17,6 +17,7 @@
 #include "dbf/memo_file.h"
 #include "dbf/order_keys.h"
 #include "dbf/cdx_tag.h"
+#include "dbf/record_buffer.h"
 #include "util/expression.h"
 
 namespace zaro::dbf {
@@ -60,6 +61,11 @@ public:
     std::unique_ptr<TableLocks> locks;  // a shared opening's locks (null when exclusive)
     bool changed = false;  // the header's date and count need rewriting at close
     bool unsynced = false;  // written since the last sync
+    // Records written by this opening wait here until a flush, or until
+    // there are too many; the count in the file's header is the one last
+    // written (records past it are not in the file yet).
+    RecordBuffer pending;
+    std::uint32_t storedCount = 0;
 
     std::vector<int> visible;  // indices into header.fields, in order, system fields left out
     std::unordered_map<std::string, int> byName;  // upper-case name -> index into header.fields
@@ -84,6 +90,9 @@ public:
     bool bof = true;
     bool found = false;
     std::string record;
+    // Navigation moves the pointer without reading: the record's bytes are
+    // read on the first look at them (a field, the deleted mark, a filter).
+    bool recordLoaded = true;
     bool recordDirty = false;
     // The orders take the current record's keys when it is stored, not at
     // each field written: keyedRecord is the image whose keys they hold
@@ -93,6 +102,7 @@ public:
     std::string keyedRecord;
     bool keyValid = false;  // curKey is the current record's key in the current order
     std::string curKey;
+    std::string seekKey;  // the key bytes of the last seek
     // Where the current record was found in the current order, while that
     // order's keys have not changed since (their version).
     OrderKeys::Pos curPos;

@@ -1,4 +1,4 @@
-// A process killed in the middle of appends leaves every returned append.
+// A process killed in the middle of appends leaves every append it flushed.
 #include "test_support.h"
 
 #include <csignal>
@@ -14,7 +14,7 @@ namespace {
 
 using util::Value;
 
-TEST(Crash, KilledWhileAppendingKeepsEveryReturnedAppend) {
+TEST(Crash, KilledWhileAppendingKeepsEveryFlushedAppend) {
     testing::TempDir dir;
     const auto path = dir / "t";
     ASSERT_TRUE(DbServer::createTable(path, {{"N", 'N', 8, 0}, {"NOTE", 'M', 10, 0}}));
@@ -30,6 +30,9 @@ TEST(Crash, KilledWhileAppendingKeepsEveryReturnedAppend) {
             if (!db.append()) _exit(2);
             db.fieldPut(Value("N"), Value(static_cast<int>(i)));
             db.fieldPut(Value("NOTE"), Value("note " + std::to_string(i)));
+            // Records wait in memory until a flush: only flushed ones are promised.
+            if (i % 100 != 0) continue;
+            if (!db.flush()) _exit(4);
             if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
         }
     }
@@ -47,16 +50,16 @@ TEST(Crash, KilledWhileAppendingKeepsEveryReturnedAppend) {
     DbServer db(path);
     ASSERT_TRUE(db.isOpen()) << db.lastError().description;
     ASSERT_GE(db.recCount(), static_cast<std::int64_t>(reported));
-    // Fields written before the next append are on disk too.
-    for (std::uint32_t i = 1; i < reported; i += 37) {
+    // Fields written before the flush are on disk too.
+    for (std::uint32_t i = 1; i <= reported; i += 37) {
         ASSERT_TRUE(db.goTo(i));
         EXPECT_EQ(db.fieldGet(Value("N")).number(), i);
         EXPECT_EQ(db.fieldGet(Value("NOTE")), Value("note " + std::to_string(i)));
     }
     // The index left behind is rebuilt from the table.
     EXPECT_EQ(db.orderKeyCount(), db.recCount());
-    EXPECT_TRUE(db.seek(Value(static_cast<int>(reported - 1))));
-    EXPECT_EQ(db.recNo(), reported - 1);
+    EXPECT_TRUE(db.seek(Value(static_cast<int>(reported))));
+    EXPECT_EQ(db.recNo(), reported);
 }
 
 TEST(Crash, KilledWhileChangingKeysLeavesOrdersThatMatchTheTable) {
@@ -81,7 +84,9 @@ TEST(Crash, KilledWhileChangingKeysLeavesOrdersThatMatchTheTable) {
         for (std::uint32_t i = 1;; ++i) {
             EXPECT_TRUE(db.goTo(1 + (i * 7) % 500));
             db.fieldPut(Value("N"), Value(static_cast<int>(100000 - i)));
-            EXPECT_TRUE(db.skip(0));  // written to the table
+            EXPECT_TRUE(db.skip(0));  // stored, its keys in the orders
+            if (i % 50 != 0) continue;
+            EXPECT_TRUE(db.flush());
             if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
         }
     }
@@ -148,6 +153,8 @@ TEST(Crash, KilledInTheMiddleOfPageSplitsLeavesOrdersRebuiltFromTheTable) {
                 if (!db.append()) _exit(2);
                 db.fieldPut(Value("N"), Value(static_cast<int>(i)));
                 db.fieldPut(Value("NAME"), Value(nameOf(i)));
+                if (i % 10 != 0) continue;
+                if (!db.flush()) _exit(5);
                 if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
             }
             _exit(4);

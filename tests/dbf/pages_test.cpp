@@ -330,9 +330,9 @@ TEST(PageWrites, AFreeListIntoALivePageIsAnEngineErrorThePageStaysWholeAndTheOrd
     {
         DbServer db(path);
         ASSERT_TRUE(db.isOpen()) << db.lastError().description;
-        bool failed = false;
-        for (int i = 0; i < 3000 && !failed; ++i) failed = !db.append();  // pages fill and split
-        ASSERT_TRUE(failed);
+        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(db.append());
+        // The keys wait in a batch: pages fill and split when it enters them.
+        ASSERT_FALSE(db.flush());
         EXPECT_EQ(db.lastError().genCode, GenCode::kCorruption) << db.lastError().description;
         EXPECT_EQ(fs::path(db.lastError().fileName).filename(), "t.cdx");
         EXPECT_NE(db.lastError().description.find("free page list"), std::string::npos) << db.lastError().description;
@@ -346,6 +346,89 @@ TEST(PageWrites, AFreeListIntoALivePageIsAnEngineErrorThePageStaysWholeAndTheOrd
     DbServer db(path);
     ASSERT_TRUE(db.isOpen()) << db.lastError().description;
     EXPECT_EQ(db.orderKeyCount(), db.recCount());
+}
+
+TEST(PageWrites, KeysWaitingToEnterTheirPagesAreSeenByEveryRead) {
+    TempDir dir;
+    const auto path = dir / "t";
+    CacheSetting small(4096);
+    ASSERT_TRUE(DbServer::createTable(path, {{"NAME", 'C', 16, 0}, {"N", 'N', 8, 0}}));
+    std::mt19937 rng(9);
+    std::vector<std::string> names;
+    std::vector<int> numbers;
+    auto add = [&](DbServer& db, char first) {
+        names.push_back(randomName(rng, first));
+        numbers.push_back(static_cast<int>(rng() % 1000));
+        ASSERT_TRUE(db.append());
+        ASSERT_FALSE(db.fieldPut(Value("NAME"), Value(names.back())).isNil());
+        ASSERT_FALSE(db.fieldPut(Value("N"), Value(numbers.back())).isNil());
+    };
+    {
+        DbServer db(path);
+        ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+        ASSERT_TRUE(db.createOrder("N", {}, "N"));
+        for (int i = 0; i < 500; ++i) add(db, 'K');
+        ASSERT_TRUE(db.flush());
+        // Keys before, among and after those on the pages, not flushed.
+        for (int i = 0; i < 2500; ++i) add(db, "AKZ"[rng() % 3]);
+        ASSERT_TRUE(db.setOrder("NAME"));
+        EXPECT_EQ(db.orderKeyCount(), 3000);
+        Keys walked;
+        for (ZARO_OK(db.goTop()); !db.eof(); ZARO_OK(db.skip()))
+            walked.emplace_back(db.fieldGet(Value("NAME")).text(), static_cast<std::uint32_t>(db.recNo()));
+        EXPECT_EQ(walked, keysOf(names, numbers, 0));
+        for (std::size_t r = 0; r < names.size(); r += 97) {
+            ASSERT_TRUE(db.seek(Value(names[r]))) << names[r];
+            EXPECT_EQ(db.fieldGet(Value("NAME")).text().substr(0, names[r].size()), names[r]);
+        }
+        // A record whose keys are still waiting changes its key: the order follows.
+        ASSERT_TRUE(db.goTo(2900));
+        names[2899] = "A";  // before every other name
+        ASSERT_FALSE(db.fieldPut(Value("NAME"), Value(names[2899])).isNil());
+        ASSERT_TRUE(db.goTop());
+        EXPECT_EQ(db.recNo(), 2900);
+        ASSERT_TRUE(db.setOrder("N"));
+        ASSERT_TRUE(db.goBottom());
+        EXPECT_EQ(db.fieldGet(Value("N")).number(), *std::max_element(numbers.begin(), numbers.end()));
+        ASSERT_TRUE(db.close()) << db.lastError().description;
+    }
+    std::vector<testing::WalkedTag> tags;
+    ASSERT_EQ(testing::walkCdx(dir / "t.cdx", [](const std::string& tag) { return tag == "N" ? '\0' : ' '; }, tags), "");
+    ASSERT_TRUE(tagNamed(tags, "NAME") && tagNamed(tags, "N"));
+    EXPECT_EQ(tagNamed(tags, "NAME")->keys, keysOf(names, numbers, 0));
+    EXPECT_EQ(tagNamed(tags, "N")->keys, keysOf(names, numbers, 1));
+}
+
+TEST(PageWrites, KeysAppendedInKeyOrderFillTheirPagesAsABulkBuildDoes) {
+    TempDir dir;
+    constexpr int kCount = 20000;
+    auto fill = [](DbServer& db, bool flushing) {
+        for (int i = 1; i <= kCount; ++i) {
+            ASSERT_TRUE(db.append());
+            ASSERT_FALSE(db.fieldPut(Value("N"), Value(i)).isNil());
+            if (flushing && i % 5000 == 0) {
+                ASSERT_TRUE(db.flush());
+            }
+        }
+    };
+    std::size_t pages[2] = {};
+    for (int built = 0; built < 2; ++built) {
+        const auto path = dir / ("t" + std::to_string(built));
+        ASSERT_TRUE(DbServer::createTable(path, {{"N", 'N', 8, 0}}));
+        {
+            DbServer db(path);
+            if (built == 1) fill(db, false);
+            ASSERT_TRUE(db.createOrder("N", {}, "N"));
+            if (built == 0) fill(db, true);  // four batches, each after the last key
+            ASSERT_TRUE(db.close());
+        }
+        std::vector<testing::WalkedTag> tags;
+        ASSERT_EQ(testing::walkCdx(path.string() + ".cdx", '\0', tags), "");
+        ASSERT_EQ(tags.size(), 1u);
+        EXPECT_EQ(tags[0].keys.size(), static_cast<std::size_t>(kCount));
+        pages[built] = tags[0].pages;
+    }
+    EXPECT_LE(pages[0], pages[1] + 4) << "appended: " << pages[0] << " pages, bulk: " << pages[1];
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ std::string nameOf(const fs::path& table, std::int64_t record) {
     return std::string(util::trimRight(db.fieldGet(Value("NAME")).text()));
 }
 
-TEST(WriteFailure, ARecordThatCannotBeStoredStaysPendingAndEveryMoveReportsIt) {
+TEST(WriteFailure, RecordsThatCannotBeWrittenStayPendingReadableAndReported) {
     TempDir dir;
     makeTable(dir / "t");
     DbServer db(dir / "t");
@@ -67,19 +67,28 @@ TEST(WriteFailure, ARecordThatCannotBeStoredStaysPendingAndEveryMoveReportsIt) {
     ASSERT_FALSE(db.fieldPut(Value("NAME"), Value("nuevo")).isNil());
     {
         FaultGuard full(failing(FileOp::kWrite, ENOSPC));
-        EXPECT_FALSE(db.skip());
-        expectSystemError(db, ENOSPC);
-        EXPECT_EQ(db.recNo(), 1) << "the pointer stays on the record not stored";
-        EXPECT_FALSE(db.goTop());
-        EXPECT_FALSE(db.goBottom());
-        EXPECT_FALSE(db.goTo(2));
+        // Changed and appended records wait in memory: moving needs no write.
+        EXPECT_TRUE(db.skip());
+        ASSERT_TRUE(db.append());
+        ASSERT_FALSE(db.fieldPut(Value("NAME"), Value("tres")).isNil());
         EXPECT_FALSE(db.flush());
         expectSystemError(db, ENOSPC);
+        EXPECT_FALSE(db.flush()) << "still pending, still reported";
+        ASSERT_TRUE(db.goTo(1));
         EXPECT_EQ(db.fieldGet(Value("NAME")), Value("nuevo     "));
+        ASSERT_TRUE(db.goTo(3));
+        EXPECT_EQ(db.fieldGet(Value("NAME")), Value("tres      "));
+        EXPECT_EQ(db.recCount(), 3);
     }
-    EXPECT_TRUE(db.skip()) << "stored once the disk takes it";
+    EXPECT_TRUE(db.flush()) << "stored once the disk takes it";
+    // On the disk before the table is closed: the records and the count.
+    const std::vector<char> bytes = testing::readBytes(dir / "t.dbf");
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[4], 3);
+    for (std::string_view name : {"nuevo", "tres"})
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), name.begin(), name.end()), bytes.end()) << name;
     EXPECT_TRUE(db.close());
-    EXPECT_EQ(nameOf(dir / "t", 1), "nuevo");
+    EXPECT_EQ(nameOf(dir / "t", 3), "tres");
 }
 
 TEST(WriteFailure, FlushAndCloseReportAFailedSyncAndTheNextFlushSyncsAgain) {
