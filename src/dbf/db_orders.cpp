@@ -70,11 +70,13 @@ private:
 
 namespace {
 
-// Memory of one table for keys waiting to enter their pages, shared by its orders.
+// Memory of one table for keys waiting to enter their pages, shared by its
+// orders. A shared opening keeps none waiting: others read its pages at once.
 constexpr std::size_t kKeyBatchBytes = std::size_t{32} << 20;
 
 void shareKeyBatches(Table& t) {
-    for (Order& o : t.orders) o.keys.setBatchBytes(kKeyBatchBytes / t.orders.size());
+    const std::size_t bytes = t.exclusive ? kKeyBatchBytes / t.orders.size() : 0;
+    for (Order& o : t.orders) o.keys.setBatchBytes(bytes);
 }
 
 // The key kind and length a key value calls for; false when none suits.
