@@ -647,10 +647,45 @@ bool CdxTag::erase(std::string_view key, std::uint32_t record) {
     std::vector<Part> parts;
     if (leaf->count() == 0 && path.size() > 1) {
         if (!unlink(at.offset, *at.node)) return false;
-    } else if (!place(at.offset, leaf, false, parts)) {
-        return false;
+    } else {
+        bool joined = false;
+        if (!join(path, leaf, joined)) return false;
+        if (!joined && !place(at.offset, leaf, false, parts)) return false;
     }
     return carryUp(path, std::move(parts));
+}
+
+bool CdxTag::join(std::vector<Step>& path, const std::shared_ptr<CdxNode>& leaf, bool& joined) {
+    joined = false;
+    if (path.size() < 2) return true;
+    Step& up = path[path.size() - 2];
+    const Step& at = path.back();
+    const std::size_t ci = up.index;
+    // The right page of the pair keeps its parent entry, so its last key must stay.
+    const bool lastKept = at.index < leaf->count();
+    for (const bool rightward : {true, false}) {
+        if (rightward ? ci + 1 >= up.node->count() : ci == 0 || !lastKept) continue;
+        const std::uint32_t other = up.node->children[rightward ? ci + 1 : ci - 1];
+        if (other != (rightward ? leaf->right : leaf->left)) continue;
+        Node neighbour = load(other);
+        if (!neighbour) return false;
+        if (!neighbour->leaf) continue;
+        const CdxNode& a = rightward ? *leaf : *neighbour;
+        const CdxNode& b = rightward ? *neighbour : *leaf;
+        auto both = std::make_shared<CdxNode>(b);
+        both->keys = a.keys + b.keys;
+        both->records = a.records;
+        both->records.insert(both->records.end(), b.records.begin(), b.records.end());
+        if (!cdxNodeFits(*both)) continue;
+        const std::uint32_t aOffset = rightward ? at.offset : other;
+        if (!unlink(aOffset, a)) return false;
+        both->left = isNoPage(a.left) ? kCdxNoPage : a.left;
+        pages_.put(rightward ? other : at.offset, both);
+        if (!rightward) up.index = ci - 1;  // the parent loses the left page's entry
+        joined = true;
+        return true;
+    }
+    return true;
 }
 
 }  // namespace zaro::dbf

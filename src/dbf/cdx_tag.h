@@ -81,7 +81,8 @@ public:
     Pos at(std::size_t rank) const;
 
     // Changes (keys of keyLength() bytes): the leaf takes or loses the entry,
-    // a full page splits, an emptied one goes to the free list, and the
+    // a full page splits, an emptied one goes to the free list, one that
+    // fits one page with its neighbour joins it, and the
     // interior nodes follow. False on damage (damage()) or when erase finds
     // no such entry (no damage then).
     bool insert(std::string_view key, std::uint32_t record);
@@ -117,6 +118,11 @@ private:
     // Carries the replacement of the node at the path's end (its parts, none when it was freed) up to the root.
     bool carryUp(std::vector<Step>& path, std::vector<Part> parts);
     bool unlink(std::uint32_t offset, const CdxNode& node);
+    // Joins the leaf at the path's end (its entry erased) with a neighbour
+    // under the same parent when the two fit one page: the right page of the
+    // pair takes every entry and the left one is freed; the path's parent
+    // step then names the freed page's entry. joined says whether it did.
+    bool join(std::vector<Step>& path, const std::shared_ptr<CdxNode>& leaf, bool& joined);
     void changed() const;
     Node leafAt(Pos p) const;
     bool damage(std::string why) const;

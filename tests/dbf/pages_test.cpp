@@ -399,6 +399,49 @@ TEST(PageWrites, KeysWaitingToEnterTheirPagesAreSeenByEveryRead) {
     EXPECT_EQ(tagNamed(tags, "N")->keys, keysOf(names, numbers, 1));
 }
 
+TEST(PageWrites, PagesLeftAQuarterFullJoinTheirNeighbours) {
+    TempDir dir;
+    const auto path = dir / "t";
+    constexpr int kCount = 4000;
+    ASSERT_TRUE(DbServer::createTable(path, {{"NAME", 'C', 16, 0}}));
+    {
+        DbServer db(path);
+        for (int i = 0; i < kCount; ++i) {
+            ASSERT_TRUE(db.append());
+            db.fieldPut(Value("NAME"), Value("A" + std::to_string(100000 + i)));
+        }
+        ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+    }
+    auto walk = [&] {
+        std::vector<testing::WalkedTag> tags;
+        EXPECT_EQ(testing::walkCdx(dir / "t.cdx", ' ', tags), "");
+        EXPECT_EQ(tags.size(), 1u);
+        return tags.empty() ? testing::WalkedTag{} : tags[0];
+    };
+    {
+        // Three keys in four leave the start of the order: each page there keeps a quarter.
+        DbServer db(path);
+        for (int i = 1; i <= kCount; ++i) {
+            if (i % 4 == 0) continue;
+            ASSERT_TRUE(db.goTo(i));
+            ASSERT_FALSE(db.fieldPut(Value("NAME"), Value("Z" + std::to_string(100000 + i))).isNil());
+        }
+        ASSERT_TRUE(db.close());
+    }
+    const testing::WalkedTag changed = walk();
+    EXPECT_EQ(changed.keys.size(), static_cast<std::size_t>(kCount));
+    {
+        DbServer db(path);
+        ASSERT_TRUE(db.createOrder("NAME", {}, "NAME"));
+        ASSERT_TRUE(db.close());
+    }
+    const testing::WalkedTag built = walk();
+    EXPECT_EQ(changed.keys, built.keys);
+    // Pages left a quarter full would take over half again as many pages as a build.
+    EXPECT_LE(changed.pages, built.pages + built.pages / 4 + 2)
+        << "changed: " << changed.pages << " pages, built: " << built.pages;
+}
+
 TEST(PageWrites, KeysAppendedInKeyOrderFillTheirPagesAsABulkBuildDoes) {
     TempDir dir;
     constexpr int kCount = 20000;
