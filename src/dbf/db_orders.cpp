@@ -75,6 +75,7 @@ namespace {
 constexpr std::size_t kKeyBatchBytes = std::size_t{32} << 20;
 
 void shareKeyBatches(Table& t) {
+    if (t.orders.empty()) return;
     const std::size_t bytes = t.exclusive ? kKeyBatchBytes / t.orders.size() : 0;
     for (Order& o : t.orders) o.keys.setBatchBytes(bytes);
 }
