@@ -554,36 +554,6 @@ bool CdxTag::carryUp(std::vector<Step>& path, std::vector<Part> parts) {
     return true;
 }
 
-bool CdxTag::insert(std::string_view key, std::uint32_t record) {
-    if (damaged()) return false;
-    changed();
-    std::vector<Step> path;
-    if (!pathTo(key, record, path)) return false;
-    const Step& at = path.back();
-    // The changed leaf built at its final size: one allocation each, no slack kept in the cache.
-    const CdxNode& old = *at.node;
-    auto leaf = std::make_shared<CdxNode>();
-    leaf->leaf = old.leaf;
-    leaf->root = old.root;
-    leaf->keyLength = old.keyLength;
-    leaf->fill = old.fill;
-    leaf->left = old.left;
-    leaf->right = old.right;
-    const auto L = static_cast<std::size_t>(keyLength_);
-    const std::size_t k = std::min(key.size(), L);
-    leaf->keys.reserve(old.keys.size() + L);
-    leaf->keys.append(old.keys, 0, at.index * L).append(key.data(), k).append(L - k, fill_);
-    leaf->keys.append(old.keys, at.index * L);
-    leaf->records.reserve(old.count() + 1);
-    leaf->records.assign(old.records.begin(), old.records.begin() + static_cast<std::ptrdiff_t>(at.index));
-    leaf->records.push_back(record);
-    leaf->records.insert(leaf->records.end(), old.records.begin() + static_cast<std::ptrdiff_t>(at.index), old.records.end());
-    const bool appending = isNoPage(leaf->right) && at.index + 1 == leaf->count();
-    std::vector<Part> parts;
-    if (!place(at.offset, leaf, appending, parts)) return false;
-    return carryUp(path, std::move(parts));
-}
-
 bool CdxTag::insertSorted(const std::vector<Entry>& entries) {
     if (damaged()) return false;
     if (entries.empty()) return true;

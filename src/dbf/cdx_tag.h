@@ -80,12 +80,11 @@ public:
     std::size_t rank(Pos p) const;  // 0-based; size() for end()
     Pos at(std::size_t rank) const;
 
-    // Changes (keys of keyLength() bytes): the leaf takes or loses the entry,
+    // Changes (keys of keyLength() bytes): the leaf takes or loses entries,
     // a full page splits, an emptied one goes to the free list, one that
-    // fits one page with its neighbour joins it, and the
-    // interior nodes follow. False on damage (damage()) or when erase finds
-    // no such entry (no damage then).
-    bool insert(std::string_view key, std::uint32_t record);
+    // fits one page with its neighbour joins it, and the interior nodes
+    // follow. False on damage (damage()) or when erase finds no such entry
+    // (no damage then).
     bool erase(std::string_view key, std::uint32_t record);
     // Inserts entries sorted by (key, record), each of keyLength() bytes:
     // each leaf they enter is changed once, whatever their number.
