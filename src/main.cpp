@@ -17,6 +17,7 @@
 #include "toolkit/qt/qt_clipboard_keeper.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_error_dialog.h"
+#include "toolkit/qt/qt_font.h"
 #include "toolkit/qt/qt_shell.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "app/folders.h"
@@ -62,6 +63,8 @@ int run(int& argc, char** argv) {
         return 1;
     }
 
+    // Fontconfig reads its files while Qt connects to the display.
+    zaro::tk::qt::FontConfigurationPreload fontConfiguration;
     zaro::tk::qt::QtApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("calculadora"));
     QApplication::setDesktopFileName(QStringLiteral("calculadora"));
@@ -75,6 +78,7 @@ int run(int& argc, char** argv) {
     zaro::tk::qt::QtErrorDialog errorDialog;
     zaro::tk::qt::QtShell shell;
     const ToolkitInstalled installed(toolkit, errorDialog, shell);
+    fontConfiguration.wait();
     for (;;) {
         // An error of the start-up goes to the error handler while the
         // application can still show its dialog; a retry starts again.

@@ -15,6 +15,7 @@
 #include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_dialog.h"
 #include "toolkit/qt/qt_error_dialog.h"
+#include "toolkit/qt/qt_font.h"
 #include "toolkit/qt/qt_shell.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "errors/def_error.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     if (!errors::installFatalSignalHandlers(logs))
         std::fprintf(stderr, "tablas: crashes will not be logged: a signal handler was refused\n");
     try {
+        tk::qt::FontConfigurationPreload fontConfiguration;  // read while Qt connects to the display
         tk::qt::QtApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("tablas"));
         QApplication::setDesktopFileName(QStringLiteral("tablas"));
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
         tk::qt::QtErrorDialog errorDialog;
         tk::qt::QtShell shell;
         const ToolkitInstalled installed(toolkit, errorDialog, shell);
+        fontConfiguration.wait();
         for (;;) {
             // An error of the start-up goes to the error handler while the
             // application can still show its dialog; a retry starts again.

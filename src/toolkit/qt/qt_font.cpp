@@ -5,6 +5,10 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
+
+#include <clocale>
+#include <system_error>
 
 #include "toolkit/qt/qt_text.h"
 
@@ -89,6 +93,22 @@ LogFont toLogFont(const FontSpec& font, int dpi) {
     lf.weight = font.bold ? FW_BOLD : FW_NORMAL;
     lf.italic = font.italic ? 255 : 0;
     return lf;
+}
+
+// Qt's font database starts with FcInit too: once this one is done, that
+// one finds the configuration loaded. Had they met, fontconfig keeps one of
+// the two and frees the other.
+FontConfigurationPreload::FontConfigurationPreload() {
+    // The application object sets the locale from the environment as it
+    // starts, while fontconfig's parser reads the decimal point: it is set
+    // to the same here, before the thread runs, so that nothing changes
+    // under it.
+    std::setlocale(LC_ALL, "");
+    try {
+        thread_ = std::thread([] { (void)FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: Qt loads the configuration when it needs it.
+    }
 }
 
 DialogUnits dialogUnitsOf(const LogFont& logFont) {

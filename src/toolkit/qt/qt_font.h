@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <thread>
 
 #include "toolkit/dialog_template.h"
 #include "toolkit/font.h"
@@ -28,5 +29,26 @@ LogFont toLogFont(const FontSpec& font, int dpi);
 // character height (MulDiv rounding). At 96 dpi "MS Sans Serif" 8 has an
 // 11-pixel character and gives 6 x 13.
 DialogUnits dialogUnitsOf(const LogFont& logFont);
+
+// Reads the font configuration (fontconfig's files, most of what a
+// program's first font costs) on a thread of its own, so that it overlaps
+// the application object's connection to the display. Made just before
+// that object, once the environment is as the program leaves it (the
+// thread reads it); wait() before the first font is matched. Waits when
+// destroyed.
+class FontConfigurationPreload {
+public:
+    FontConfigurationPreload();
+    ~FontConfigurationPreload() { wait(); }
+    FontConfigurationPreload(const FontConfigurationPreload&) = delete;
+    FontConfigurationPreload& operator=(const FontConfigurationPreload&) = delete;
+
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
 
 }  // namespace zaro::tk::qt
