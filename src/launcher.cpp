@@ -31,14 +31,12 @@ std::filesystem::path windowProgram(const char* argv0) {
 int main(int argc, char** argv) {
     using zaro::app::SingleInstance;
     zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
-    {
-        SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
-        if (instance.claim() == SingleInstance::Claim::Running) {
-            if (instance.handOver(SingleInstance::Arguments(argv, argv + argc))) return 0;
-            // The window program says so in a message box, without asking again.
-            ::setenv(zaro::app::kNoAnswerVariable, "1", 1);
-        }
-        // The window program claims the folder itself: the lock goes here.
+    // Only asked here: the window program claims the folder itself.
+    const SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
+    if (instance.heldElsewhere()) {
+        if (instance.handOver(SingleInstance::Arguments(argv, argv + argc))) return 0;
+        // The window program says so in a message box, without asking again.
+        ::setenv(zaro::app::kNoAnswerVariable, "1", 1);
     }
     const std::filesystem::path program = windowProgram(argv[0]);
     ::execv(program.c_str(), argv);

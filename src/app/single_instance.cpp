@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -216,11 +217,26 @@ SingleInstance::Claim SingleInstance::claim() {
     }
     lockFd_ = fd;
     // For people who look: the holder's process number. Never read back.
+    // Written over the old one, and the file cut only when that was longer:
+    // one change of the file instead of two. The lock holds without it.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-        // The lock holds without the note.
-    }
+    struct stat st {};
+    if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()) && ::fstat(fd, &st) == 0 &&
+        st.st_size > static_cast<off_t>(pid.size()))
+        (void)::ftruncate(fd, static_cast<off_t>(pid.size()));
     return Claim::First;
+}
+
+bool SingleInstance::heldElsewhere() const {
+    const std::filesystem::path lockPath = folder_ / kLockFileName;
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;  // no file: no holder
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 bool SingleInstance::handOver(const Arguments& arguments, int timeoutMs) const {

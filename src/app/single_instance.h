@@ -52,6 +52,10 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     [[nodiscard]] Claim claim();
+    // Whether another process holds the lock, asked without taking it and
+    // without making the folder or the file: the command's question before
+    // it hands over or starts the window program, which then claims.
+    [[nodiscard]] bool heldElsewhere() const;
     // Gives up a lock taken by claim() (and the socket, if listening).
     void release();
     // Running: gives `arguments` to the first process; true once it answered.

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "support/temp_folder.h"
@@ -117,6 +119,28 @@ TEST(SingleInstance, LockOfADeadProcessOrWithGarbageDoesNotBlock) {
     c.release();
     SingleInstance d(folder.path());
     EXPECT_EQ(d.claim(), SingleInstance::Claim::First) << "and with release()";
+}
+
+TEST(SingleInstance, HeldElsewhereOnlyAsksAndTheNoteIsTheHoldersNumber) {
+    testsupport::TempFolder folder;
+    const std::filesystem::path shared = folder.path() / "Comun";
+    SingleInstance asker(shared);
+    EXPECT_FALSE(asker.heldElsewhere());
+    EXPECT_FALSE(std::filesystem::exists(shared)) << "asking makes neither the folder nor the file";
+
+    std::filesystem::create_directories(shared);
+    std::ofstream(shared / SingleInstance::kLockFileName, std::ios::binary) << "a note much longer than a number\n";
+    EXPECT_FALSE(asker.heldElsewhere()) << "a file nobody holds";
+    {
+        SingleInstance holder(shared);
+        ASSERT_EQ(holder.claim(), SingleInstance::Claim::First);
+        EXPECT_TRUE(asker.heldElsewhere());
+        std::ifstream note(shared / SingleInstance::kLockFileName, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(note)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, std::to_string(::getpid()) + "\n") << "the old, longer note is cut";
+        EXPECT_EQ(asker.claim(), SingleInstance::Claim::Running) << "asking took nothing";
+    }
+    EXPECT_FALSE(asker.heldElsewhere()) << "the lock went with its holder";
 }
 
 TEST(SingleInstance, RequestsThatDoNotReadAreDroppedUnanswered) {
