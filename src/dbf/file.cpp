@@ -63,10 +63,7 @@ bool File::fault(FileOp op) {
 void File::setBuffered(bool buffered) {
     buffered_ = buffered && fd_ >= 0;
     dropWindow();
-    if (!buffered_) {
-        window_.clear();
-        window_.shrink_to_fit();
-    }
+    if (!buffered_) window_.reset();
 }
 
 bool File::open(const std::filesystem::path& path, Mode mode) {
@@ -167,10 +164,11 @@ bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
         readStart_ = offset;
         readEnd_ = offset + size;
         if (!inWindow() && sequential) {
-            window_.resize(kWindowSize);
+            // Not zeroed: a page of it is touched only when a read fills it.
+            if (!window_) window_ = std::make_unique_for_overwrite<char[]>(kWindowSize);
             dropWindow();
             ssize_t n;
-            do n = ::pread(fd_, window_.data(), kWindowSize, static_cast<off_t>(offset));
+            do n = ::pread(fd_, window_.get(), kWindowSize, static_cast<off_t>(offset));
             while (n < 0 && errno == EINTR);
             if (n > 0) {
                 windowStart_ = offset;
@@ -178,7 +176,7 @@ bool File::readAt(std::uint64_t offset, void* data, std::size_t size) {
             }
         }
         if (inWindow()) {
-            std::memcpy(data, window_.data() + (offset - windowStart_), size);
+            std::memcpy(data, window_.get() + (offset - windowStart_), size);
             return true;
         }
     }

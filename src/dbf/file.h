@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zaro::dbf {
@@ -72,7 +73,7 @@ private:
     int fd_ = -1;
     int errno_ = 0;
     bool buffered_ = false;
-    std::string window_;             // bytes from windowStart_, windowLength_ of them valid
+    std::unique_ptr<char[]> window_;  // bytes from windowStart_, windowLength_ of them valid
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
     std::uint64_t readStart_ = 0;    // where the last read began
