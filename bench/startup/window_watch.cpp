@@ -9,8 +9,8 @@
 // the last three being the program's page faults and processor time from
 // its start to its end, just after the first paint.
 #include <poll.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/damage.h>
@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_watch: the display has no Damage extension\n");
         return 2;
     }
+    // The extension answers nothing else before its version is asked.
     const Reply<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
         c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -124,7 +125,6 @@ int main(int argc, char** argv) {
     xcb_flush(c);
 
     const Clock::time_point start = Clock::now();
-    std::fprintf(stderr, "STAMP exec %.3f\n", std::chrono::duration<double, std::milli>(start.time_since_epoch()).count());
     const pid_t child = fork();
     if (child == 0) {
         execvp(argv[3], argv + 3);
