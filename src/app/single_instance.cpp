@@ -17,6 +17,14 @@
 namespace zaro::app {
 namespace {
 
+// The whole file, to write: what the holder takes and the command asks about.
+struct flock wholeFileLock() {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kAnswer = "ok\n";
@@ -207,9 +215,7 @@ SingleInstance::Claim SingleInstance::claim() {
     const std::filesystem::path lockPath = folder_ / kLockFileName;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return Claim::Unguarded;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
+    struct flock lock = wholeFileLock();
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         const int error = errno;
         ::close(fd);
@@ -231,9 +237,7 @@ bool SingleInstance::heldElsewhere() const {
     const std::filesystem::path lockPath = folder_ / kLockFileName;
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;  // no file: no holder
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
+    struct flock lock = wholeFileLock();
     const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
     return held;
