@@ -121,6 +121,7 @@ int run(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zaro::tk::qt::shareOneHeap();
     // The command line as given, before Qt takes its own options out of it.
     zaro::params::setLineaComandos(zaro::params::lineaComandosDe(argc, argv));
     if (argc == 3 && std::string_view(argv[1]) == zaro::tk::qt::kKeeperOption) {
