@@ -1,7 +1,8 @@
-// calculadora-ventana: the calculator window, started by the command
-// `calculadora` (launcher.cpp); runs until the window closes. Started as
-// `calculadora-ventana --guarda-portapapeles <text>` it is the windowless
-// keeper of the clipboard's text that "Grabar" left (see qt_clipboard_keeper.h).
+// calculadora-ventana.so: the calculator window, a module that the command
+// `calculadora` (launcher.cpp) loads and runs in its own process; runs until
+// the window closes. Run with `--guarda-portapapeles <text>` it is the
+// windowless keeper of the clipboard's text that "Grabar" left (see
+// qt_clipboard_keeper.h).
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_clipboard_keeper.h"
@@ -49,7 +51,7 @@ int run(int& argc, char** argv) {
     // One window per shared folder: a second start hands its command line
     // to the first, which comes to the front, and leaves. The command
     // `calculadora` (launcher.cpp) does this before Qt is loaded; this is for
-    // two starts that met, and for this program started by its own name.
+    // two starts that met.
     const zaro::app::SingleInstance::Arguments arguments(argv, argv + argc);
     zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
     zaro::app::SingleInstance instance{std::filesystem::path(zaro::app::carpetaComun())};
@@ -120,11 +122,14 @@ int run(int& argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The entry the command looks up (app/launch.h): the only name this module
+// shows.
+extern "C" __attribute__((visibility("default"))) int calculadoraVentana(int argc, char** argv) {
+    static_assert(std::is_same_v<decltype(&calculadoraVentana), zaro::app::WindowEntry>);
     zaro::tk::qt::shareOneHeap();
     // The command line as given, before Qt takes its own options out of it.
     zaro::params::setLineaComandos(zaro::params::lineaComandosDe(argc, argv));
-    if (argc == 3 && std::string_view(argv[1]) == zaro::tk::qt::kKeeperOption) {
+    if (argc == 3 && std::string_view(argv[1]) == zaro::tk::kKeeperOption) {
         QGuiApplication keeper(argc, argv);
         return zaro::tk::qt::keepClipboard(QString::fromUtf8(argv[2]));
     }

@@ -3,8 +3,12 @@
 
 namespace zaro::app {
 
-// The window program's file, beside the command's.
-inline constexpr char kWindowProgram[] = "calculadora-ventana";
+// The window program: a module the command loads into its own process
+// (main.cpp), found beside the command or in the installed library folder,
+// and the function that runs it with the command's arguments.
+inline constexpr char kWindowModule[] = "calculadora-ventana.so";
+inline constexpr char kWindowEntry[] = "calculadoraVentana";
+using WindowEntry = int (*)(int argc, char** argv);
 // Set by the command when a calculator holds the folder but did not answer
 // its hand-over: the window program then says so at once instead of asking
 // again.

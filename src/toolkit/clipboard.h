@@ -6,6 +6,10 @@
 
 namespace zaro::tk {
 
+// The option that starts the program as the keeper of the clipboard's text
+// it leaves behind: <program> <option> <text> (toolkit/qt/qt_clipboard_keeper.h).
+inline constexpr char kKeeperOption[] = "--guarda-portapapeles";
+
 class Clipboard {
 public:
     virtual ~Clipboard() = default;

@@ -1,6 +1,7 @@
 // The program as started: its command line reaches the command-line
-// helpers; the value "Grabar" copies outlives the program on a desktop
-// without a clipboard manager (two processes on a private X server).
+// helpers; a command without its window module says so; the value "Grabar"
+// copies outlives the program on a desktop without a clipboard manager (two
+// processes on a private X server).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,7 +20,7 @@
 #include "../support/temp_folder.h"
 #include "params/command_line.h"
 
-int calculadoraMain(int argc, char** argv);
+extern "C" int calculadoraVentana(int argc, char** argv);
 
 namespace zaro::program::testing {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(WorkingFolder, TheStartedProgramReadsItsCommandLine) {
     qAddPreRoutine(lookAndClose);
     char program[] = "calculadora", first[] = "uno", second[] = "dos tres";
     char* argv[] = {program, first, second, nullptr};
-    EXPECT_EQ(calculadoraMain(3, argv), 0);
+    EXPECT_EQ(calculadoraVentana(3, argv), 0);
     EXPECT_TRUE(seen.windowShown);
     EXPECT_EQ(seen.numComandos, 2);
     EXPECT_EQ(seen.primero, "uno");
@@ -79,6 +80,17 @@ std::pair<std::string, int> run(const std::string& command) {
     const int status = pclose(pipe);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The command finds its window module beside it or in the installed library
+// folder; with neither, it says so and fails, it does not crash.
+TEST_F(WorkingFolder, TheCommandWithoutItsWindowModuleSaysSoAndFails) {
+    const std::filesystem::path alone = root_ / "alone" / "calculadora";
+    std::filesystem::create_directories(alone.parent_path());
+    std::filesystem::copy_file(ZARO_CALCULADORA, alone);
+    const auto [said, status] = run(alone.string() + " 2>&1");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find("cannot load the window program"), std::string::npos) << said;
 }
 
 // Alive and not a zombie that nobody has reaped yet.

@@ -9,10 +9,10 @@
 #include <QString>
 #include <chrono>
 
+#include "toolkit/clipboard.h"
+
 namespace zaro::tk::qt {
 
-// The option that starts the program as a keeper: <program> <option> <text>.
-inline constexpr char kKeeperOption[] = "--guarda-portapapeles";
 inline constexpr std::chrono::hours kKeeperLifetime{24};
 
 // This process owns the clipboard and its text would go with it: no
