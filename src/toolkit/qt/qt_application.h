@@ -23,7 +23,7 @@ public:
 // window program has only helpers (Qt's event reader and bus thread, the
 // font configuration's reader); a heap of their own each only spreads its
 // memory over more pages, and touching a page for the first time costs a
-// page fault. First thing in main, before any thread starts.
+// page fault. First thing at the program's start, before any thread starts.
 void shareOneHeap();
 
 // Makes the desktop's general font the application's. Qt stops following
