@@ -24,12 +24,15 @@ namespace {
 
 constexpr int kColumns = 5;
 
+// Points to whole pixels at this window's resolution, rounded.
+int pixels(int points, int dpi) { return (points * dpi + 36) / 72; }
+
 // The calculator's font at this window's resolution: its face is the
 // desktop's sans serif, in the size and weight the template asks.
 QFont fontOf(const zaro::tk::FontSpec& spec, const QFont& dialog, int dpi) {
     if (spec.pointSize == 0) return dialog;
     QFont font = dialog;
-    font.setPixelSize((spec.pointSize * dpi + 36) / 72);
+    font.setPixelSize(pixels(spec.pointSize, dpi));
     font.setBold(spec.bold);
     return font;
 }
@@ -38,7 +41,7 @@ void addCalculatorKeys(QWidget& window, QVBoxLayout& column, QGridLayout& keys) 
     const zaro::tk::DialogTemplate& calculator = zaro::resources::calcuTemplate();
     const int dpi = window.logicalDpiY();
     QFont dialog = QApplication::font();
-    dialog.setPixelSize((calculator.font.pointSize * dpi + 36) / 72);
+    dialog.setPixelSize(pixels(calculator.font.pointSize, dpi));
     QApplication::setFont(dialog);  // what a control is made with at first
     int key = 0;
     for (const zaro::tk::ControlTemplate& control : calculator.controls) {
