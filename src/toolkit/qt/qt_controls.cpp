@@ -139,6 +139,7 @@ void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialog
         if (f.pointSize <= 0) lf.height = -dialogFont.pixelSize();
         w->setFont(toQFont(lf));
     }
+    if (t.textColor == 0xFFFFFFFF && t.backgroundColor == 0xFFFFFFFF) return;  // the dialog's, inherited
     QPalette palette = w->palette();
     if (t.textColor != 0xFFFFFFFF) {
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
