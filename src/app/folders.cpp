@@ -23,7 +23,7 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 std::string workingFolderText() {
     std::error_code ec;
     std::string folder = std::filesystem::current_path(ec).string();
-    if (ec || folder.empty()) folder = ".";
+    if (ec || folder.empty()) return "./";
     if (folder.back() != '/') folder += '/';
     return folder;
 }
