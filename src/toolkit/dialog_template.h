@@ -28,6 +28,8 @@ constexpr std::uint32_t WS_DISABLED = 0x08000000;
 constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 // Extended style: the sunken three-dimensional frame.
 constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+// A template's colour that is not given: the control or dialog keeps the system's.
+constexpr COLORREF kSystemColor = 0xFFFFFFFF;
 
 struct FontSpec {
     std::string face;   // empty: the dialog's font
@@ -44,8 +46,8 @@ struct ControlTemplate {
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     std::uint32_t style = WS_VISIBLE;
     FontSpec font;
-    COLORREF textColor = 0xFFFFFFFF;        // 0xFFFFFFFF: the system's
-    COLORREF backgroundColor = 0xFFFFFFFF;  // 0xFFFFFFFF: the system's
+    COLORREF textColor = kSystemColor;
+    COLORREF backgroundColor = kSystemColor;
     std::uint32_t exStyle = 0;              // WS_EX_ bits
 };
 
@@ -55,7 +57,7 @@ struct DialogTemplate {
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     FontSpec font{"MS Sans Serif", 8};
     std::string icon;  // resource name of the window's icon
-    COLORREF backgroundColor = 0xFFFFFFFF;  // 0xFFFFFFFF: the system's
+    COLORREF backgroundColor = kSystemColor;
     std::vector<ControlTemplate> controls;
 };
 

@@ -139,14 +139,14 @@ void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialog
         if (f.pointSize <= 0) lf.height = -dialogFont.pixelSize();
         w->setFont(toQFont(lf));
     }
-    if (t.textColor == 0xFFFFFFFF && t.backgroundColor == 0xFFFFFFFF) return;  // the dialog's, inherited
+    if (t.textColor == kSystemColor && t.backgroundColor == kSystemColor) return;  // the dialog's, inherited
     QPalette palette = w->palette();
-    if (t.textColor != 0xFFFFFFFF) {
+    if (t.textColor != kSystemColor) {
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
             palette.setColor(role, toQColor(t.textColor));
         }
     }
-    if (t.backgroundColor != 0xFFFFFFFF) {
+    if (t.backgroundColor != kSystemColor) {
         for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
             palette.setColor(role, toQColor(t.backgroundColor));
         }

@@ -71,7 +71,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, 
     widget_->setWindowTitle(toQString(tmpl.caption));
     widget_->setFixedSize(units_.toPixelsX(tmpl.width), units_.toPixelsY(tmpl.height));
     widget_->move(units_.toPixelsX(tmpl.x), units_.toPixelsY(tmpl.y));
-    if (tmpl.backgroundColor != 0xFFFFFFFF) setBackgroundColor(tmpl.backgroundColor);
+    if (tmpl.backgroundColor != kSystemColor) setBackgroundColor(tmpl.backgroundColor);
     if (!tmpl.icon.empty()) addIcon(tmpl.icon);
 
     const ApplicationFontWhileBuilding applicationFont(dialogFont);

@@ -44,7 +44,7 @@ DialogTemplate testTemplate() {
         {kEight, ControlKind::PushButton, "OCHO", "8", 234, 35, 16, 14, visible | BS_FLAT | WS_TABSTOP,
          FontSpec{"MS Sans Serif", 8, true, false}},
         {kMemory, ControlKind::StaticText, "MEMORIA", "", 216, 3, 88, 12, visible | SS_RIGHT | SS_SUNKEN | WS_BORDER,
-         FontSpec{}, 0xFFFFFFFF, rgb(187, 193, 187)},
+         FontSpec{}, kSystemColor, rgb(187, 193, 187)},
         {kOther, ControlKind::Edit, "OTRA", "", 216, 126, 50, 14, visible | WS_BORDER | WS_TABSTOP},
         {kSalir, ControlKind::PushButton, "SALIR", "Salir", 279, 124, 43, 21, visible | BS_FLAT | WS_TABSTOP},
     };
