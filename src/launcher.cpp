@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/folders.h"
+#include "app/huge_page_heap.h"
 #include "app/launch.h"
 #include "app/single_instance.h"
 #include "toolkit/clipboard.h"
@@ -66,5 +67,7 @@ int main(int argc, char** argv) {
             ::setenv(zaro::app::kNoAnswerVariable, "1", 1);
         }
     }
+    // Speed only: whatever the outcome, the heap works.
+    (void)zaro::app::placeHeapOnHugePage();
     return runWindow(argc, argv);
 }

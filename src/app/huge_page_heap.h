@@ -1,0 +1,42 @@
+// The heap's next two megabytes on one transparent huge page.
+//
+// The window program's start allocates one to two megabytes: the toolkit's
+// objects, fonts, the window's backing image. Page by page, that is some
+// 500 first touches of 4 KiB, each a fault; where a fault is dear (in a
+// virtual machine each one also costs the host a mapping: about 13 µs on the
+// machine the start-up figures come from, against 0.2 µs on bare metal) they
+// are a good part of the start. On a huge page they are one fault.
+//
+// placeHeapOnHugePage() does it with the C library's allocator as it is:
+//  - a filler block takes the heap from its top to just below the next
+//    2 MiB boundary, so that what follows starts on the boundary (the filler
+//    is never freed and, but for its header, never touched: it costs address
+//    space, not memory);
+//  - that growth maps the boundary's whole 2 MiB before anything touches
+//    them, and madvise(MADV_HUGEPAGE) marks them for a huge page;
+//  - blocks up to kHeapBlocksUpTo come from the heap, not from mappings of
+//    their own (a window's backing image is some 450 KiB), and up to
+//    kKeptAtTop of free memory at the heap's top stays mapped instead of
+//    being given back, which would split the page.
+// Call it first thing in a process that is about to build a window, before
+// threads. Nothing depends on its outcome but speed: any other result leaves
+// the heap working as before.
+#pragma once
+
+#include <cstddef>
+
+namespace zaro::app {
+
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+inline constexpr std::size_t kHeapBlocksUpTo = std::size_t{4} << 20;
+inline constexpr std::size_t kKeptAtTop = std::size_t{8} << 20;
+
+enum class HugePageHeap {
+    placed,      // the next kHugePageBytes of the heap are marked for a huge page
+    notBrkHeap,  // the allocator does not grow the heap with brk (a sanitizer's): nothing done
+    refused,     // the kernel has no transparent huge pages for us: the filler is given back
+};
+
+[[nodiscard]] HugePageHeap placeHeapOnHugePage();
+
+}  // namespace zaro::app

@@ -1,0 +1,83 @@
+#include "app/huge_page_heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace zaro::app {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(HugePageHeap, ASanitizersHeapIsLeftAlone) {
+    EXPECT_EQ(placeHeapOnHugePage(), HugePageHeap::notBrkHeap);
+    void* block = std::malloc(100);  // the allocator still works
+    ASSERT_NE(block, nullptr);
+    std::free(block);
+}
+#else
+std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+bool hugePagesOffered() {
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(in, modes);
+    return in && modes.find("[never]") == std::string::npos;
+}
+
+// The flags of the mapping that holds `at`, as /proc/self/smaps gives them.
+std::string mappingFlags(std::uintptr_t at) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> start >> dash >> end && dash == '-') {
+            inside = start <= at && at < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
+TEST(HugePageHeap, TheNextBlocksStartOnAHugePageBoundaryMarkedForAHugePage) {
+    const bool offered = hugePagesOffered();
+    const HugePageHeap result = placeHeapOnHugePage();
+    if (!offered) {
+        EXPECT_EQ(result, HugePageHeap::refused);
+        return;
+    }
+    ASSERT_EQ(result, HugePageHeap::placed);
+
+    char* first = static_cast<char*>(std::malloc(1000));
+    ASSERT_NE(first, nullptr);
+    // Its header is the last thing below the boundary: its bytes are above.
+    const std::uintptr_t boundary = (address(first) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    EXPECT_LE(boundary - address(first), 32u) << std::hex << address(first);
+    // A window's backing image comes from the heap too, on the same page.
+    char* image = static_cast<char*>(std::malloc(450 << 10));
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(address(image), address(first));
+    EXPECT_LT(address(image) + (450 << 10), boundary + kHugePageBytes);
+    std::memset(first, 1, 1000);
+    std::memset(image, 2, 450 << 10);
+
+    // "hg": the mapping holding them asks for a huge page (whether it got
+    // one is the kernel's to say, by the memory it has free).
+    EXPECT_NE(mappingFlags(address(image)).find(" hg"), std::string::npos) << mappingFlags(address(image));
+    std::free(image);
+    std::free(first);
+    // Freed, the top is kept: the page is not given back in halves.
+    EXPECT_NE(mappingFlags(boundary).find(" hg"), std::string::npos);
+}
+#endif
+
+}  // namespace
+}  // namespace zaro::app
