@@ -56,9 +56,11 @@ TEST(HugePageHeap, TheNextBlocksStartOnAHugePageBoundaryMarkedForAHugePage) {
     }
     ASSERT_EQ(result, HugePageHeap::placed);
 
-    char* first = static_cast<char*>(std::malloc(1000));
+    // A block larger than any freed before, so that it comes from the top:
+    // it starts where the top was left, its header on the last small page.
+    constexpr std::size_t kFirst = std::size_t{256} << 10;
+    char* first = static_cast<char*>(std::malloc(kFirst));
     ASSERT_NE(first, nullptr);
-    // Its header is the last thing below the boundary: its bytes are above.
     const std::uintptr_t boundary = (address(first) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     EXPECT_LE(boundary - address(first), 32u) << std::hex << address(first);
     // A window's backing image comes from the heap too, on the same page.
@@ -66,7 +68,7 @@ TEST(HugePageHeap, TheNextBlocksStartOnAHugePageBoundaryMarkedForAHugePage) {
     ASSERT_NE(image, nullptr);
     EXPECT_GT(address(image), address(first));
     EXPECT_LT(address(image) + (450 << 10), boundary + kHugePageBytes);
-    std::memset(first, 1, 1000);
+    std::memset(first, 1, kFirst);
     std::memset(image, 2, 450 << 10);
 
     // "hg": the mapping holding them asks for a huge page (whether it got
