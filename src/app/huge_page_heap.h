@@ -19,8 +19,8 @@
 //    kKeptAtTop of free memory at the heap's top stays mapped instead of
 //    being given back, which would split the page.
 // Call it first thing in a process that is about to build a window, before
-// threads. Nothing depends on its outcome but speed: any other result leaves
-// the heap working as before.
+// threads. Nothing depends on its outcome but speed: with any other result
+// the heap works as before, only with the two thresholds above raised.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,7 @@ inline constexpr std::size_t kKeptAtTop = std::size_t{8} << 20;
 
 enum class HugePageHeap {
     placed,      // the next kHugePageBytes of the heap are marked for a huge page
-    notBrkHeap,  // the allocator does not grow the heap with brk (a sanitizer's): nothing done
+    notBrkHeap,  // the allocator does not grow the heap with brk (a sanitizer's): the filler is given back
     refused,     // the kernel has no transparent huge pages for us: the filler is given back
 };
 
