@@ -130,6 +130,14 @@ template class QtControl<EditControl>;
 template class QtControl<ComboBox>;
 template class QtControl<CustomControl>;
 
+void drawOutline(QPainter& painter, const QRect& r, const QColor& colour) {
+    if (r.isEmpty()) return;
+    painter.fillRect(r.left(), r.top(), r.width(), 1, colour);
+    painter.fillRect(r.left(), r.bottom(), r.width(), 1, colour);
+    painter.fillRect(r.left(), r.top(), 1, r.height(), colour);
+    painter.fillRect(r.right(), r.top(), 1, r.height(), colour);
+}
+
 void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi) {
     const FontSpec& f = t.font;
     if (!f.face.empty() || f.pointSize > 0 || f.bold || f.italic) {
@@ -199,8 +207,7 @@ void ButtonWidget::paintEvent(QPaintEvent* e) {
         painter.drawLine(QLineF(0, 0, right, 0));
         painter.restore();
     } else {
-        painter.setPen(colour(QPalette::Shadow));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        drawOutline(painter, frame, colour(QPalette::Shadow));
     }
     // The caption as the style draws a push button's label; mid-coloured when disabled.
     QPalette label = colours;

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <deque>
 #include <functional>
@@ -237,6 +238,10 @@ public:
 private:
     ComboWidget* combo_;
 };
+
+// The one-pixel line along the inside of `r`, as a pen of `colour` draws
+// r.adjusted(0, 0, -1, -1): filled as four rectangles, without the stroker.
+void drawOutline(QPainter& painter, const QRect& r, const QColor& colour);
 
 // Colours and font of a template control.
 void applyTemplateLook(QWidget* w, const ControlTemplate& t, const QFont& dialogFont, int dpi);

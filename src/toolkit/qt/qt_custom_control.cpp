@@ -261,8 +261,7 @@ void CustomFrame::layoutChildren() {
 void CustomFrame::paintEvent(QPaintEvent*) {
     if (!border_) return;
     QPainter p(this);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    drawOutline(p, rect(), Qt::black);
 }
 
 // --- Control
