@@ -76,9 +76,8 @@ int run(int& argc, char** argv) {
     for (const zaro::resources::IconPixels& pixels : zaro::resources::iconPixels()) {
         const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.width, pixels.height,
                            QImage::Format_ARGB32);
-        zaro::tk::qt::provideImage(
-            QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(pixels.name.data(), static_cast<qsizetype>(pixels.name.size())).toLower()),
-            image);
+        const QString name = QString::fromLatin1(pixels.name.data(), static_cast<qsizetype>(pixels.name.size()));
+        zaro::tk::qt::provideImage(QStringLiteral(":/icons/%1.png").arg(name.toLower()), image);
     }
     QIcon icon;
     icon.addPixmap(zaro::tk::qt::pngPixmap(QStringLiteral(":/icons/icocalc.png")));

@@ -151,8 +151,9 @@ TEST(ProgramIcons, ThePixelsCarriedAreThoseOfThePngFiles) {
         ASSERT_EQ(QSize(pixels.width, pixels.height), png.size()) << name.toStdString();
         const QImage carried(reinterpret_cast<const uchar*>(pixels.argb), pixels.width, pixels.height,
                              QImage::Format_ARGB32);
+        const auto rowBytes = static_cast<std::size_t>(png.width()) * 4;
         for (int y = 0; y < png.height(); ++y)
-            EXPECT_EQ(std::memcmp(carried.constScanLine(y), png.constScanLine(y), static_cast<std::size_t>(png.width()) * 4), 0)
+            EXPECT_EQ(std::memcmp(carried.constScanLine(y), png.constScanLine(y), rowBytes), 0)
                 << name.toStdString() << " row " << y;
     }
 }
