@@ -18,6 +18,10 @@ constexpr std::size_t kSmallestBlock = 32;
 // boundary that its header, which the allocator writes at once, stays on
 // the last small page.
 constexpr std::size_t kTopBelowBoundary = 32;
+// A filler smaller than this could be served by a block freed before and
+// leave the top where it was: the boundary after is taken instead. Blocks
+// this large were mappings of their own until the thresholds were raised.
+constexpr std::size_t kSmallestFiller = std::size_t{256} << 10;
 // The allocator's documented default padding of each growth.
 constexpr std::size_t kDefaultTopPad = std::size_t{128} << 10;
 
@@ -33,7 +37,8 @@ HugePageHeap placeHeapOnHugePage() {
     ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptAtTop));
 
     const std::uintptr_t top = heapTop();
-    const std::uintptr_t boundary = (top + kTopBelowBoundary + kSmallestBlock + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    std::uintptr_t boundary = (top + kTopBelowBoundary + kSmallestBlock + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    if (boundary - kTopBelowBoundary - top < kSmallestFiller) boundary += kHugePageBytes;
     const std::size_t fillerBlock = boundary - kTopBelowBoundary - top;
     // This growth maps the whole huge page at once: the top's padding covers it.
     ::mallopt(M_TOP_PAD, static_cast<int>(kHugePageBytes + kDefaultTopPad));

@@ -9,7 +9,8 @@
 //
 // placeHeapOnHugePage() does it with the C library's allocator as it is:
 //  - a filler block takes the heap from its top to just below the next
-//    2 MiB boundary, so that what follows starts on the boundary (the filler
+//    2 MiB boundary at least 256 KiB away (a smaller filler could come from a
+//    freed block), so that what follows starts on the boundary (the filler
 //    is never freed and, but for its header, never touched: it costs address
 //    space, not memory);
 //  - that growth maps the boundary's whole 2 MiB before anything touches

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +81,27 @@ TEST(HugePageHeap, TheNextBlocksStartOnAHugePageBoundaryMarkedForAHugePage) {
     std::free(first);
     // Freed, the top is kept: the page is not given back in halves.
     EXPECT_NE(mappingFlags(boundary).find(" hg"), std::string::npos);
+}
+
+// With the top a few bytes below a boundary and a freed block at hand, a
+// filler that small would be served by the freed block and leave the top
+// where it was.
+TEST(HugePageHeap, ATopJustBelowABoundaryStillGetsThePage) {
+    const HugePageHeap expected = hugePagesOffered() ? HugePageHeap::placed : HugePageHeap::refused;
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlocksUpTo));  // the padding below comes from the heap
+    void* freed = std::malloc(200);
+    ASSERT_NE(freed, nullptr);
+    // A block takes its size and a word, in steps of 16: this one leaves the
+    // top 96 bytes below a boundary.
+    const std::uintptr_t top = address(::sbrk(0)) - ::mallinfo2().keepcost;
+    const std::uintptr_t boundary = (top + kHugePageBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    void* padding = std::malloc(boundary - 96 - top - sizeof(std::size_t));
+    ASSERT_NE(padding, nullptr);
+    ASSERT_EQ(address(::sbrk(0)) - ::mallinfo2().keepcost, boundary - 96);
+    std::free(freed);
+
+    EXPECT_EQ(placeHeapOnHugePage(), expected);
+    std::free(padding);
 }
 #endif
 
