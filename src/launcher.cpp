@@ -35,7 +35,7 @@ std::filesystem::path windowModule(const char* argv0) {
 
 // Loads the window module and runs it. Lazy binding: only the functions the
 // start calls are looked up.
-int runWindow(int argc, char** argv) {
+int runWindow(int argc, char** argv, const zaro::app::WindowStart& start) {
     const std::filesystem::path module = windowModule(argv[0]);
     void* handle = ::dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
@@ -47,7 +47,7 @@ int runWindow(int argc, char** argv) {
         std::fprintf(stderr, "calculadora: %s has no %s\n", module.c_str(), zaro::app::kWindowEntry);
         return 1;
     }
-    return entry(argc, argv);  // never unloaded: Qt keeps objects and threads of its own
+    return entry(argc, argv, &start);  // never unloaded: Qt keeps objects and threads of its own
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     using zaro::app::SingleInstance;
     // The keeper of the copied value that the window program leaves behind
     // is this command started again; it guards no folder.
-    if (argc > 1 && std::string_view(argv[1]) == zaro::tk::kKeeperOption) return runWindow(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == zaro::tk::kKeeperOption) return runWindow(argc, argv, {});
     zaro::app::setFolders(zaro::app::workingFolderText(), zaro::app::userDataFolder());
     {
         // Only asked here: the window program claims the folder itself.
@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
         }
     }
     // Speed only: whatever the outcome, the heap works.
-    (void)zaro::app::placeHeapOnHugePage();
-    return runWindow(argc, argv);
+    const zaro::app::HeapPlacement heap = zaro::app::placeHeapOnHugePage();
+    return runWindow(argc, argv, zaro::app::WindowStart{heap.page});
 }

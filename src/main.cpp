@@ -3,6 +3,7 @@
 // the window closes. Run with `--guarda-portapapeles <text>` it is the
 // windowless keeper of the clipboard's text that "Grabar" left (see
 // qt_clipboard_keeper.h).
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include "toolkit/qt/qt_shell.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "app/folders.h"
+#include "app/huge_page_heap.h"
 #include "app/launch.h"
 #include "app/single_instance.h"
 #include "app/start.h"
@@ -48,7 +50,7 @@ struct ToolkitInstalled {
     ToolkitInstalled& operator=(const ToolkitInstalled&) = delete;
 };
 
-int run(int& argc, char** argv) {
+int run(int& argc, char** argv, void* heapHugePage) {
     // One window per shared folder: a second start hands its command line
     // to the first, which comes to the front, and leaves. The command
     // `calculadora` (launcher.cpp) does this before Qt is loaded; this is for
@@ -71,6 +73,13 @@ int run(int& argc, char** argv) {
     zaro::tk::qt::QtApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("calculadora"));
     QApplication::setDesktopFileName(QStringLiteral("calculadora"));
+    // The first session-bus connection, the accessibility bridge's, made
+    // now: where libdbus forks to look for a bus (no address in the
+    // environment), it forks a process still small, and the heap's huge
+    // page, write-protected by the fork, is mapped writable again in one
+    // call instead of a fault for each of its pages as the start goes on.
+    (void)QAccessible::isActive();
+    if (heapHugePage) (void)zaro::app::mapHugePageForWriting(heapHugePage);
     // ICOCALC and ICOCALCPEQUE: the large and the small icon, as pixels the
     // program carries, wherever a window asks for them.
     for (const zaro::resources::IconPixels& pixels : zaro::resources::iconPixels()) {
@@ -132,7 +141,8 @@ int run(int& argc, char** argv) {
 
 // The entry the command looks up (app/launch.h): the only name this module
 // shows.
-extern "C" __attribute__((visibility("default"))) int calculadoraVentana(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int calculadoraVentana(int argc, char** argv,
+                                                                        const zaro::app::WindowStart* start) {
     static_assert(std::is_same_v<decltype(&calculadoraVentana), zaro::app::WindowEntry>);
     zaro::tk::qt::shareOneHeap();
     // The command line as given, before Qt takes its own options out of it.
@@ -143,7 +153,7 @@ extern "C" __attribute__((visibility("default"))) int calculadoraVentana(int arg
     }
     zaro::app::prepareErrorHandling();
     try {
-        return run(argc, argv);
+        return run(argc, argv, start ? start->heapHugePage : nullptr);
     } catch (...) {
         (void)zaro::errors::defErrorFor(std::current_exception());
     }

@@ -32,7 +32,7 @@ std::uintptr_t heapTop() { return address(::sbrk(0)) - ::mallinfo2().keepcost; }
 
 }  // namespace
 
-HugePageHeap placeHeapOnHugePage() {
+HeapPlacement placeHeapOnHugePage() {
     ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlocksUpTo));
     ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptAtTop));
 
@@ -44,19 +44,22 @@ HugePageHeap placeHeapOnHugePage() {
     ::mallopt(M_TOP_PAD, static_cast<int>(kHugePageBytes + kDefaultTopPad));
     void* filler = std::malloc(fillerBlock - kWord);
     ::mallopt(M_TOP_PAD, static_cast<int>(kDefaultTopPad));
-    if (!filler) return HugePageHeap::notBrkHeap;
+    if (!filler) return {HugePageHeap::notBrkHeap};
 
     // Only the C library's brk heap does as counted above.
     const bool inPlace = heapTop() == boundary - kTopBelowBoundary && address(::sbrk(0)) >= boundary + kHugePageBytes;
     if (!inPlace) {
         std::free(filler);
-        return HugePageHeap::notBrkHeap;
+        return {HugePageHeap::notBrkHeap};
     }
     if (::madvise(reinterpret_cast<void*>(boundary), kHugePageBytes, MADV_HUGEPAGE) != 0) {
         std::free(filler);
-        return HugePageHeap::refused;
+        return {HugePageHeap::refused};
     }
-    return HugePageHeap::placed;  // the filler stays: freed, the allocator would hand it out again
+    // The filler stays: freed, the allocator would hand it out again.
+    return {HugePageHeap::placed, reinterpret_cast<void*>(boundary)};
 }
+
+bool mapHugePageForWriting(void* page) { return ::madvise(page, kHugePageBytes, MADV_POPULATE_WRITE) == 0; }
 
 }  // namespace zaro::app

@@ -22,6 +22,15 @@
 // Call it first thing in a process that is about to build a window, before
 // threads. Nothing depends on its outcome but speed: with any other result
 // the heap works as before, only with the two thresholds above raised.
+//
+// A fork write-protects the parent's pages until it writes each again, and
+// a huge page that some thread writes while the child lives is split into
+// small ones: every page written after the fork is then a fault of its own,
+// up to 512 of them for the heap's page. mapHugePageForWriting() takes them
+// in one call; call it after a fork that the start-up cannot avoid (libdbus
+// forks to look for a session bus where the environment names none). Where
+// nothing forked, the page is writable already and the call costs next to
+// nothing.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +47,15 @@ enum class HugePageHeap {
     refused,     // the kernel has no transparent huge pages for us: the filler is given back
 };
 
-[[nodiscard]] HugePageHeap placeHeapOnHugePage();
+struct HeapPlacement {
+    HugePageHeap outcome;
+    void* page = nullptr;  // where the huge page starts, when placed
+};
+
+[[nodiscard]] HeapPlacement placeHeapOnHugePage();
+
+// Maps every small page of the huge page at `page` writable, as a write to
+// each would; false where the kernel cannot (before Linux 5.14).
+[[nodiscard]] bool mapHugePageForWriting(void* page);
 
 }  // namespace zaro::app

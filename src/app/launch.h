@@ -8,7 +8,11 @@ namespace zaro::app {
 // and the function that runs it with the command's arguments.
 inline constexpr char kWindowModule[] = "calculadora-ventana.so";
 inline constexpr char kWindowEntry[] = "calculadoraVentana";
-using WindowEntry = int (*)(int argc, char** argv);
+// What the command hands the window program beside its arguments.
+struct WindowStart {
+    void* heapHugePage = nullptr;  // placeHeapOnHugePage()'s page (huge_page_heap.h), if placed
+};
+using WindowEntry = int (*)(int argc, char** argv, const WindowStart* start);
 // Set by the command when a calculator holds the folder but did not answer
 // its hand-over: the window program then says so at once instead of asking
 // again.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,9 +18,48 @@
 namespace zaro::app {
 namespace {
 
+long minorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// After a fork each page is write-protected until written: a fault per page
+// written, which mapping the page for writing takes back in one call.
+TEST(HugePageHeap, AfterAForkThePageIsMappedForWritingInOneCall) {
+    void* mapped = ::mmap(nullptr, kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    ::madvise(mapped, kHugePageBytes, MADV_NOHUGEPAGE);  // small pages, whatever the system's setting
+    auto* bytes = static_cast<volatile char*>(mapped);
+    constexpr long kPages = static_cast<long>(kHugePageBytes / 4096);
+    const auto forkAndWait = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    };
+    const auto faultsWritingEachPage = [&](char value) {
+        const long before = minorFaults();
+        for (std::size_t at = 0; at < kHugePageBytes; at += 4096) bytes[at] = value;
+        return minorFaults() - before;
+    };
+    EXPECT_GE(faultsWritingEachPage(1), kPages);  // first touches
+
+    forkAndWait();
+    EXPECT_GE(faultsWritingEachPage(2), kPages);
+
+    forkAndWait();
+    if (!mapHugePageForWriting(mapped)) GTEST_SKIP() << "this kernel cannot map pages for writing ahead (Linux 5.14)";
+    EXPECT_LT(faultsWritingEachPage(3), kPages / 16);
+    for (std::size_t at = 0; at < kHugePageBytes; at += 4096) ASSERT_EQ(bytes[at], 3);
+    ::munmap(mapped, kHugePageBytes);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(HugePageHeap, ASanitizersHeapIsLeftAlone) {
-    EXPECT_EQ(placeHeapOnHugePage(), HugePageHeap::notBrkHeap);
+    const HeapPlacement placement = placeHeapOnHugePage();
+    EXPECT_EQ(placement.outcome, HugePageHeap::notBrkHeap);
+    EXPECT_EQ(placement.page, nullptr);
     void* block = std::malloc(100);  // the allocator still works
     ASSERT_NE(block, nullptr);
     std::free(block);
@@ -52,12 +94,12 @@ std::string mappingFlags(std::uintptr_t at) {
 
 TEST(HugePageHeap, TheNextBlocksStartOnAHugePageBoundaryMarkedForAHugePage) {
     const bool offered = hugePagesOffered();
-    const HugePageHeap result = placeHeapOnHugePage();
+    const HeapPlacement placement = placeHeapOnHugePage();
     if (!offered) {
-        EXPECT_EQ(result, HugePageHeap::refused);
+        EXPECT_EQ(placement.outcome, HugePageHeap::refused);
         return;
     }
-    ASSERT_EQ(result, HugePageHeap::placed);
+    ASSERT_EQ(placement.outcome, HugePageHeap::placed);
 
     // A block larger than any freed before, so that it comes from the top:
     // it starts where the top was left, its header on the last small page.
@@ -66,6 +108,7 @@ TEST(HugePageHeap, TheNextBlocksStartOnAHugePageBoundaryMarkedForAHugePage) {
     ASSERT_NE(first, nullptr);
     const std::uintptr_t boundary = (address(first) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     EXPECT_LE(boundary - address(first), 32u) << std::hex << address(first);
+    EXPECT_EQ(address(placement.page), boundary);
     // A window's backing image comes from the heap too, on the same page.
     char* image = static_cast<char*>(std::malloc(450 << 10));
     ASSERT_NE(image, nullptr);
@@ -100,7 +143,7 @@ TEST(HugePageHeap, ATopJustBelowABoundaryStillGetsThePage) {
     ASSERT_EQ(address(::sbrk(0)) - ::mallinfo2().keepcost, boundary - 96);
     std::free(freed);
 
-    EXPECT_EQ(placeHeapOnHugePage(), expected);
+    EXPECT_EQ(placeHeapOnHugePage().outcome, expected);
     std::free(padding);
 }
 #endif

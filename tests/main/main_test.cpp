@@ -18,9 +18,11 @@
 #include <sys/wait.h>
 
 #include "../support/temp_folder.h"
+#include "app/huge_page_heap.h"
+#include "app/launch.h"
 #include "params/command_line.h"
 
-extern "C" int calculadoraVentana(int argc, char** argv);
+extern "C" int calculadoraVentana(int argc, char** argv, const zaro::app::WindowStart* start);
 
 namespace zaro::program::testing {
 namespace {
@@ -63,7 +65,9 @@ TEST_F(WorkingFolder, TheStartedProgramReadsItsCommandLine) {
     qAddPreRoutine(lookAndClose);
     char program[] = "calculadora", first[] = "uno", second[] = "dos tres";
     char* argv[] = {program, first, second, nullptr};
-    EXPECT_EQ(calculadoraVentana(3, argv), 0);
+    // Started as the command starts it, with the heap on its huge page.
+    const app::WindowStart start{app::placeHeapOnHugePage().page};
+    EXPECT_EQ(calculadoraVentana(3, argv, &start), 0);
     EXPECT_TRUE(seen.windowShown);
     EXPECT_EQ(seen.numComandos, 2);
     EXPECT_EQ(seen.primero, "uno");
