@@ -6,10 +6,8 @@
 #include <QHash>
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
-#include <sched.h>
 
 #include <clocale>
-#include <optional>
 #include <system_error>
 
 #include "toolkit/qt/qt_text.h"
@@ -97,26 +95,6 @@ LogFont toLogFont(const FontSpec& font, int dpi) {
     return lf;
 }
 
-namespace {
-
-// The processors this process may run on but the caller's, if there are
-// any: the reading thread goes to one of them. Left to the scheduler, a new
-// thread often starts on its parent's processor and the two take turns
-// there for milliseconds while another processor idles.
-std::optional<cpu_set_t> otherProcessors() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cpu = sched_getcpu();
-    if (cpu < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::nullopt;
-    const auto current = static_cast<std::size_t>(cpu);
-    if (!CPU_ISSET(current, &allowed)) return std::nullopt;
-    CPU_CLR(current, &allowed);
-    if (CPU_COUNT(&allowed) == 0) return std::nullopt;
-    return allowed;
-}
-
-}  // namespace
-
 // Qt's font database starts with FcInit too: once this one is done, that
 // one finds the configuration loaded. Had they met, fontconfig keeps one of
 // the two and frees the other.
@@ -127,11 +105,7 @@ FontConfigurationPreload::FontConfigurationPreload() {
     // under it.
     std::setlocale(LC_ALL, "");
     try {
-        thread_ = std::thread([others = otherProcessors()] {
-            // Speed only: where it stays put, it still reads.
-            if (others) (void)sched_setaffinity(0, sizeof *others, &*others);
-            (void)FcInit();
-        });
+        thread_ = std::thread([] { (void)FcInit(); });
     } catch (const std::system_error&) {
         // No thread to spare: Qt loads the configuration when it needs it.
     }
