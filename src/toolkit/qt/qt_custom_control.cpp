@@ -7,7 +7,6 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "toolkit/qt/qt_banded_style.h"
 #include "toolkit/qt/qt_canvas.h"
 
 namespace zaro::tk::qt {
@@ -199,9 +198,6 @@ void CustomSurface::focusOutEvent(QFocusEvent*) {
 CustomFrame::CustomFrame(QWidget* parent, DialogKeys& keys, bool border)
     : QWidget(parent), surface_(new CustomSurface(this, keys)), bar_(new QScrollBar(Qt::Vertical, this)),
       border_(border) {
-    auto* barStyle = new BandedScrollBarStyle;
-    barStyle->setParent(this);
-    bar_->setStyle(barStyle);
     bar_->hide();
     bar_->setFocusPolicy(Qt::NoFocus);
     bar_->setPageStep(1);
