@@ -1,6 +1,5 @@
 #include "toolkit/qt/qt_dialog.h"
 
-#include <QBackingStore>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -11,8 +10,6 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QKeyEvent>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 
@@ -67,25 +64,6 @@ void DialogWidget::paintEvent(QPaintEvent* e) {
 }
 
 void DialogWidget::reject() { owner_.closeRequest(); }
-
-void DialogWidget::initPainter(QPainter* painter) const {
-    QDialog::initPainter(painter);
-    if (!backingImageMapped_) backingImageMapped_ = mapBackingImageForWriting(*this);
-}
-
-bool mapBackingImageForWriting(const QWidget& window) {
-    QBackingStore* store = window.backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return false;
-    const auto& image = *static_cast<const QImage*>(device);
-    // Whole pages of the image only: a page it shares may belong to another mapping.
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto bits = reinterpret_cast<std::uintptr_t>(image.constBits());
-    const auto begin = (bits + page - 1) & ~(page - 1);
-    const auto end = (bits + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(page - 1);
-    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-    return true;
-}
 
 QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)
     : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)), iconFolder_(std::move(iconFolder)) {

@@ -24,22 +24,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void reject() override;
-    // The first painter on the window's backing image, before anything is
-    // drawn on it, maps the image for writing (mapBackingImageForWriting).
-    void initPainter(QPainter* painter) const override;
 
 private:
     QtDialog& owner_;
-    mutable bool backingImageMapped_ = false;
 };
-
-// Maps the pages of the window's backing image writable at once, as writes
-// to each would. Page by page its first writes are faults, some 110 for the
-// calculator's window: cheap on bare metal, dear in a virtual machine, where
-// each costs a trip to the host. Only speed changes; a kernel that cannot
-// (before Linux 5.14) leaves the pages as they were. False while the window
-// has no backing image yet.
-[[nodiscard]] bool mapBackingImageForWriting(const QWidget& window);
 
 class QtDialog : public Dialog, public DialogKeys {
 public:

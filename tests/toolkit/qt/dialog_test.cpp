@@ -2,15 +2,11 @@
 // edit, the numeric keypad, posted and sent messages, a screenshot.
 #include <gtest/gtest.h>
 
-#include <QBackingStore>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
 
@@ -338,48 +334,6 @@ TEST_F(QtDialogTest, ScreenshotIsWrittenToTheBuildTree) {
     const QImage image = shot.toImage();
     EXPECT_EQ(image.pixelColor(3 + 1 + 300, 5 + 1 + 20), QColor(226, 230, 226));  // second stripe
     EXPECT_EQ(image.pixelColor(480, 240), QColor(0, 112, 166));                  // background
-}
-
-long minorFaults() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// A window's backing image, new, is pages never touched: a fault for each
-// page first written, unless the image was mapped for writing first.
-TEST(BackingImage, MappedForWritingItsPagesAreWrittenWithoutAFaultEach) {
-    application();
-    QWidget window;
-    window.resize(485, 234);
-    EXPECT_FALSE(mapBackingImageForWriting(window));  // no image yet: the first painter tries again
-    (void)window.winId();  // its backing store, and no paint to write the image first
-    QBackingStore* store = window.backingStore();
-    ASSERT_NE(store, nullptr);
-    store->resize(QSize(485, 234));
-    QPaintDevice* device = store->paintDevice();
-    ASSERT_NE(device, nullptr);
-    ASSERT_EQ(device->devType(), QInternal::Image);
-    QImage& image = *static_cast<QImage*>(device);
-    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(image.constBits()) + pageSize - 1) & ~(pageSize - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(image.constBits()) + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(pageSize - 1);
-    const long pages = static_cast<long>((end - first) / pageSize);
-    ASSERT_GT(pages, 100);
-    // The image's own pages given back, as if never touched, wherever the allocator took them from.
-    const auto untouched = [&] { ASSERT_EQ(::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED), 0); };
-    const auto faultsWritingEachPage = [&] {
-        const long before = minorFaults();
-        for (std::uintptr_t at = first; at < end; at += pageSize) *reinterpret_cast<volatile uchar*>(at) = 1;
-        return minorFaults() - before;
-    };
-
-    untouched();
-    EXPECT_GE(faultsWritingEachPage(), pages);
-
-    untouched();
-    EXPECT_TRUE(mapBackingImageForWriting(window));
-    EXPECT_LT(faultsWritingEachPage(), pages / 16);
 }
 
 }  // namespace
