@@ -3,7 +3,6 @@
 // the window closes. Run with `--guarda-portapapeles <text>` it is the
 // windowless keeper of the clipboard's text that "Grabar" left (see
 // qt_clipboard_keeper.h).
-#include <QAccessible>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -50,7 +49,7 @@ struct ToolkitInstalled {
     ToolkitInstalled& operator=(const ToolkitInstalled&) = delete;
 };
 
-int run(int& argc, char** argv, void* heapHugePage) {
+int run(int& argc, char** argv) {
     // One window per shared folder: a second start hands its command line
     // to the first, which comes to the front, and leaves. The command
     // `calculadora` (launcher.cpp) does this before Qt is loaded; this is for
@@ -73,13 +72,6 @@ int run(int& argc, char** argv, void* heapHugePage) {
     zaro::tk::qt::QtApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("calculadora"));
     QApplication::setDesktopFileName(QStringLiteral("calculadora"));
-    // The first session-bus connection, the accessibility bridge's, made
-    // now: where libdbus forks to look for a bus (no address in the
-    // environment), it forks a process still small, and the heap's huge
-    // page, write-protected by the fork, is mapped writable again in one
-    // call instead of a fault for each of its pages as the start goes on.
-    (void)QAccessible::isActive();
-    if (heapHugePage) (void)zaro::app::mapHugePageForWriting(heapHugePage);
     // ICOCALC and ICOCALCPEQUE: the large and the small icon, as pixels the
     // program carries, wherever a window asks for them.
     for (const zaro::resources::IconPixels& pixels : zaro::resources::iconPixels()) {
@@ -153,7 +145,8 @@ extern "C" __attribute__((visibility("default"))) int calculadoraVentana(int arg
     }
     zaro::app::prepareErrorHandling();
     try {
-        return run(argc, argv, start ? start->heapHugePage : nullptr);
+        (void)start;
+        return run(argc, argv);
     } catch (...) {
         (void)zaro::errors::defErrorFor(std::current_exception());
     }
