@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "app/folders.h"
-#include "app/huge_page_heap.h"
 #include "app/launch.h"
 #include "app/single_instance.h"
 #include "toolkit/clipboard.h"
@@ -67,7 +66,5 @@ int main(int argc, char** argv) {
             ::setenv(zaro::app::kNoAnswerVariable, "1", 1);
         }
     }
-    // Speed only: whatever the outcome, the heap works.
-    const zaro::app::HeapPlacement heap = zaro::app::placeHeapOnHugePage();
-    return runWindow(argc, argv, zaro::app::WindowStart{heap.page});
+    return runWindow(argc, argv, {});
 }

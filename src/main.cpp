@@ -23,7 +23,6 @@
 #include "toolkit/qt/qt_shell.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "app/folders.h"
-#include "app/huge_page_heap.h"
 #include "app/launch.h"
 #include "app/single_instance.h"
 #include "app/start.h"
@@ -136,7 +135,6 @@ int run(int& argc, char** argv) {
 extern "C" __attribute__((visibility("default"))) int calculadoraVentana(int argc, char** argv,
                                                                         const zaro::app::WindowStart* start) {
     static_assert(std::is_same_v<decltype(&calculadoraVentana), zaro::app::WindowEntry>);
-    zaro::tk::qt::shareOneHeap();
     // The command line as given, before Qt takes its own options out of it.
     zaro::params::setLineaComandos(zaro::params::lineaComandosDe(argc, argv));
     if (argc == 3 && std::string_view(argv[1]) == zaro::tk::kKeeperOption) {

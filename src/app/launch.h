@@ -9,9 +9,7 @@ namespace zaro::app {
 inline constexpr char kWindowModule[] = "calculadora-ventana.so";
 inline constexpr char kWindowEntry[] = "calculadoraVentana";
 // What the command hands the window program beside its arguments.
-struct WindowStart {
-    void* heapHugePage = nullptr;  // placeHeapOnHugePage()'s page (huge_page_heap.h), if placed
-};
+struct WindowStart {};
 using WindowEntry = int (*)(int argc, char** argv, const WindowStart* start);
 // Set by the command when a calculator holds the folder but did not answer
 // its hand-over: the window program then says so at once instead of asking

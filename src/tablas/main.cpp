@@ -76,7 +76,6 @@ int browse(const tablas::Options& options, const std::filesystem::path& shared) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    tk::qt::shareOneHeap();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const tablas::Options options = tablas::parseOptions(args);
     if (options.action == tablas::Options::Action::kHelp) {

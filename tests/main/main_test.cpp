@@ -18,7 +18,6 @@
 #include <sys/wait.h>
 
 #include "../support/temp_folder.h"
-#include "app/huge_page_heap.h"
 #include "app/launch.h"
 #include "params/command_line.h"
 
@@ -65,8 +64,7 @@ TEST_F(WorkingFolder, TheStartedProgramReadsItsCommandLine) {
     qAddPreRoutine(lookAndClose);
     char program[] = "calculadora", first[] = "uno", second[] = "dos tres";
     char* argv[] = {program, first, second, nullptr};
-    // Started as the command starts it, with the heap on its huge page.
-    const app::WindowStart start{app::placeHeapOnHugePage().page};
+    const app::WindowStart start;
     EXPECT_EQ(calculadoraVentana(3, argv, &start), 0);
     EXPECT_TRUE(seen.windowShown);
     EXPECT_EQ(seen.numComandos, 2);

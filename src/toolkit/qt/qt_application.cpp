@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QMessageBox>
-#include <malloc.h>
 #include <cstdio>
 #include <string>
 
@@ -11,12 +10,6 @@
 namespace zaro::tk::qt {
 
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-void shareOneHeap() {
-#ifdef M_ARENA_MAX
-    (void)mallopt(M_ARENA_MAX, 1);  // refused, the program runs as before
-#endif
-}
 
 void followDesktopFont() {
     const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

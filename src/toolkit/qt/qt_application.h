@@ -19,13 +19,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// One malloc heap for all the program's threads. Besides the main thread a
-// window program has only helpers (Qt's event reader and bus thread, the
-// font configuration's reader); a heap of their own each only spreads its
-// memory over more pages, and touching a page for the first time costs a
-// page fault. First thing at the program's start, before any thread starts.
-void shareOneHeap();
-
 // Makes the desktop's general font the application's. Qt stops following
 // the desktop's font by itself once the program has set one, as a dialog
 // does for a moment while its controls are made (qt_dialog.cpp).
