@@ -28,7 +28,6 @@
 #include "app/start.h"
 #include "errors/def_error.h"
 #include "params/command_line.h"
-#include "resources/icon_pixels.h"
 
 namespace {
 
@@ -71,14 +70,8 @@ int run(int& argc, char** argv) {
     zaro::tk::qt::QtApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("calculadora"));
     QApplication::setDesktopFileName(QStringLiteral("calculadora"));
-    // ICOCALC and ICOCALCPEQUE: the large and the small icon, as pixels the
-    // program carries, wherever a window asks for them.
-    for (const zaro::resources::IconPixels& pixels : zaro::resources::iconPixels()) {
-        const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.width, pixels.height,
-                           QImage::Format_ARGB32);
-        const QString name = QString::fromLatin1(pixels.name.data(), static_cast<qsizetype>(pixels.name.size()));
-        zaro::tk::qt::provideImage(QStringLiteral(":/icons/%1.png").arg(name.toLower()), image);
-    }
+    // ICOCALC and ICOCALCPEQUE, the large and the small icon, from the
+    // program's resources.
     QIcon icon;
     icon.addPixmap(zaro::tk::qt::pngPixmap(QStringLiteral(":/icons/icocalc.png")));
     icon.addPixmap(zaro::tk::qt::pngPixmap(QStringLiteral(":/icons/icocalcpeque.png")));

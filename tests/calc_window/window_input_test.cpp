@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "resources/icon_pixels.h"
 #include "window_fixture.h"
 
 namespace zaro::window::testing {
@@ -139,23 +138,6 @@ TEST_F(CalculatorWindow, TheWindowCarriesItsSmallAndLargeIcons) {
     EXPECT_EQ(large.colorCount(), 256);
     EXPECT_EQ(small.size(), QSize(16, 16));
     EXPECT_LE(small.colorCount(), 16);
-}
-
-// The icons the window program carries as pixels are its PNG files decoded.
-TEST(ProgramIcons, ThePixelsCarriedAreThoseOfThePngFiles) {
-    const auto icons = zaro::resources::iconPixels();
-    ASSERT_EQ(icons.size(), 2u);
-    for (const zaro::resources::IconPixels& pixels : icons) {
-        const QString name = QString::fromLatin1(pixels.name.data(), static_cast<qsizetype>(pixels.name.size()));
-        const QImage png = QImage(":/icons/" + name.toLower() + ".png").convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(QSize(pixels.width, pixels.height), png.size()) << name.toStdString();
-        const QImage carried(reinterpret_cast<const uchar*>(pixels.argb), pixels.width, pixels.height,
-                             QImage::Format_ARGB32);
-        const auto rowBytes = static_cast<std::size_t>(png.width()) * 4;
-        for (int y = 0; y < png.height(); ++y)
-            EXPECT_EQ(std::memcmp(carried.constScanLine(y), png.constScanLine(y), rowBytes), 0)
-                << name.toStdString() << " row " << y;
-    }
 }
 
 }  // namespace

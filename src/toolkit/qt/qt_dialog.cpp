@@ -221,26 +221,13 @@ void QtDialog::dialogKey(int vk, bool shift) {
     }
 }
 
-namespace {
-QHash<QString, QImage>& providedImages() {
-    static QHash<QString, QImage> images;
-    return images;
-}
-}  // namespace
-
-void provideImage(const QString& path, const QImage& image) { providedImages().insert(path, image); }
-
 QPixmap pngPixmap(const QString& path) {
     QPixmap image;
     if (QPixmapCache::find(path, &image)) return image;
-    if (const auto provided = providedImages().constFind(path); provided != providedImages().cend()) {
-        image = QPixmap::fromImage(*provided);
-    } else {
-        if (!QFile::exists(path)) return QPixmap();
-        QImageReader reader(path, "png");
-        reader.setAutoDetectImageFormat(false);
-        image = QPixmap::fromImage(reader.read());
-    }
+    if (!QFile::exists(path)) return QPixmap();
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    image = QPixmap::fromImage(reader.read());
     if (!image.isNull()) QPixmapCache::insert(path, image);
     return image;
 }

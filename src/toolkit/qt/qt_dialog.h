@@ -77,9 +77,6 @@ private:
 // format alone: a reader left to guess loads every image plugin to ask them.
 // Read once: the program's icon is also a window's.
 QPixmap pngPixmap(const QString& path);
-// From now on pngPixmap gives `image` for `path` without reading the file:
-// an image the program carries decoded.
-void provideImage(const QString& path, const QImage& image);
 
 // Shown, no longer minimised, raised and active: a window that a later
 // start of its program asks for.

@@ -203,16 +203,5 @@ TEST_F(QtToolkitServices, IconsComeFromTheIconFolderByName) {
     EXPECT_EQ(widget->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
 }
 
-TEST_F(QtToolkitServices, AProvidedImageStandsForItsFile) {
-    QImage image(5, 3, QImage::Format_ARGB32);
-    image.fill(qRgba(10, 20, 30, 255));
-    const QString path = QDir(ZARO_TEST_OUTPUT_DIR).filePath("no-such-icon.png");
-    EXPECT_TRUE(pngPixmap(path).isNull());
-    provideImage(path, image);
-    const QPixmap provided = pngPixmap(path);
-    EXPECT_EQ(provided.size(), QSize(5, 3));
-    EXPECT_EQ(provided.toImage().pixel(2, 1), qRgba(10, 20, 30, 255));
-}
-
 }  // namespace
 }  // namespace zaro::tk::qt::test
