@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -147,13 +150,29 @@ std::optional<std::string> readTapeFileText(const std::filesystem::path& path, s
     return head + tail;
 }
 
+namespace {
+
+// A new file beside `path` for its next contents, made with the mode the
+// user's umask gives; -1 when none can be made. Its name goes in `temp`.
+int createTemporaryBeside(const std::filesystem::path& folder, const std::filesystem::path& path, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        temp = (folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
+                          std::to_string(counter++) + "." + std::to_string(stamp % 1000000)))
+                   .string();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string name(1, '.');
-    name += path.filename().string();
-    name += ".XXXXXX";
-    std::string temp = (folder / name).string();
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = createTemporaryBeside(folder, path, temp);
     if (fd < 0) return false;
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {
@@ -162,10 +181,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         if (n <= 0) ok = false;
         else done += static_cast<std::size_t>(n);
     }
-    // The new file keeps the old one's permissions (mkstemp makes it 0600).
+    // A file that is there keeps its own permissions, as an editor keeps
+    // them; a new one has what the user's umask gave it.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    if (ok && ::stat(path.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -67,7 +67,8 @@ std::optional<std::string> readTapeFileText(const std::filesystem::path& path,
 
 // Writes through a temporary file in the same folder, flushed and synced,
 // then renamed over `path`. On any failure the temporary file is removed,
-// the old file is left whole and false is returned.
+// the old file is left whole and false is returned. A new file gets the
+// mode the user's umask gives; a file replaced keeps its own.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace zaro::calc

@@ -27,7 +27,7 @@ LogWrite appendErrorLog(const std::filesystem::path& workingFolder, std::string_
     if (fd >= 0) {
         bytes = "\r\n";  // an empty line between entries
     } else {
-        fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) return errno == ENOENT ? LogWrite::kPathMissing : LogWrite::kNotOpened;
     }
     bytes += entry;

@@ -150,7 +150,7 @@ void onFatalSignal(int signal, siginfo_t* info, void*) {
     Out out;
     int fd = ::open(gPrepared.logName, O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd >= 0) out.text("\r\n");
-    else fd = ::open(gPrepared.logName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    else fd = ::open(gPrepared.logName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     out.line("***********************ERROR********************************");
     out.line(gPrepared.version);
     dateTime(out);

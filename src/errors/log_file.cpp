@@ -20,7 +20,7 @@ constexpr int kInUse = -2;  // the lock is held by another writer
 // Opens the file and takes its write lock: the descriptor, kInUse, or -1.
 int openLocked(const std::string& name, int flags) {
     // Emptied only once the lock is ours: another writer's file is left alone.
-    const int fd = ::open(name.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0644);
+    const int fd = ::open(name.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct flock lock{};
     lock.l_type = F_WRLCK;

@@ -1,5 +1,7 @@
 // The tape's right-button menu: copy, save as text or CSV, print, and the
 // correction of a past amount.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -82,6 +84,40 @@ TEST_F(TapeMenu, CopyAndSaveGiveTheExpectedBytes) {
     EXPECT_EQ(readFile(folder / "cinta.csv"), expected("cinta.csv"));
     EXPECT_TRUE(toolkit_.shown.empty());
     EXPECT_EQ(tapeFile(), "<missing>") << "exports do not write Calcu.dat";
+}
+
+// Calcu.dat and the exports are the user's files: a new one has the mode
+// the user's umask gives; one that is there keeps the mode it was given.
+TEST_F(TapeMenu, FilesWrittenTakeTheModeTheUmaskGives) {
+    const auto modeOf = [](const std::filesystem::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777u;
+    };
+    open();
+    type("12+3=");
+    const std::filesystem::path folder = folder_.parent_path();
+    for (const mode_t mask : {mode_t{077}, mode_t{022}}) {
+        SCOPED_TRACE(mask);
+        std::filesystem::remove(folder_ / "Calcu.dat");
+        std::filesystem::remove(folder / "cinta.txt");
+        std::filesystem::remove(folder / "cinta.csv");
+        const mode_t previous = ::umask(mask);
+        const bool saved = calcu_->grabaDb();
+        shell_.saveAnswer = tk::SaveChoice{folder / "cinta.txt", 0};
+        rightClick(firstRow(), kGuardar);
+        shell_.saveAnswer = tk::SaveChoice{folder / "cinta.csv", 1};
+        rightClick(firstRow(), kGuardar);
+        ::umask(previous);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(modeOf(folder_ / "Calcu.dat"), 0666 & ~mask);
+        EXPECT_EQ(modeOf(folder / "cinta.txt"), 0666 & ~mask);
+        EXPECT_EQ(modeOf(folder / "cinta.csv"), 0666 & ~mask);
+    }
+    std::filesystem::permissions(folder_ / "Calcu.dat", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write |
+                                                            std::filesystem::perms::group_read);
+    ASSERT_TRUE(calcu_->grabaDb());
+    EXPECT_EQ(modeOf(folder_ / "Calcu.dat"), 0640u);
 }
 
 TEST_F(TapeMenu, SavingOntoAFolderSaysSoAndWritesNothing) {

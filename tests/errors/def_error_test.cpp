@@ -74,9 +74,14 @@ private:
 };
 
 TEST_F(DefErrorTest, LogsEachErrorWithAnEmptyLineBetweenEntriesAndShowsTheMessage) {
+    const mode_t previous = ::umask(077);
     EXPECT_EQ(defError(sampleError(), sampleStack()), util::Value(false));
+    ::umask(previous);
     EXPECT_EQ(defError(sampleError(), sampleStack()), util::Value(false));
     EXPECT_EQ(log(), kSampleEntry + "\r\n" + kSampleEntry);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / "QXERROR.LOG").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the log has the mode the user's umask gave it";
     ASSERT_EQ(dialog.shown.size(), 2u);
     const tk::ErrorDialogRequest& r = dialog.shown[0];
     EXPECT_EQ(r.title, "ERROR");
