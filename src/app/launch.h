@@ -3,14 +3,10 @@
 
 namespace zaro::app {
 
-// The window program: a module the command loads into its own process
-// (main.cpp), found beside the command or in the installed library folder,
-// and the function that runs it with the command's arguments.
-inline constexpr char kWindowModule[] = "calculadora-ventana.so";
-inline constexpr char kWindowEntry[] = "calculadoraVentana";
-// What the command hands the window program beside its arguments.
-struct WindowStart {};
-using WindowEntry = int (*)(int argc, char** argv, const WindowStart* start);
+// The window program: found beside the command (the build tree), else in
+// the installed programs' library folder (ZARO_WINDOW_PROGRAM_DIR, from
+// the command's folder).
+inline constexpr char kWindowProgram[] = "calculadora-ventana";
 // Set by the command when a calculator holds the folder but did not answer
 // its hand-over: the window program then says so at once instead of asking
 // again.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -54,12 +55,14 @@ struct Address {
     socklen_t length = 0;
 };
 
-Address addressFor(const std::string& name) {
+// The socket file's address; nullopt when its path is too long for one.
+std::optional<Address> addressFor(const std::filesystem::path& file) {
+    const std::string& path = file.native();
     Address a;
+    if (path.empty() || path.size() >= sizeof a.addr.sun_path) return std::nullopt;
     a.addr.sun_family = AF_UNIX;
-    // sun_path[0] stays zero: the abstract namespace. The name is far shorter than the field.
-    std::memcpy(a.addr.sun_path + 1, name.data(), std::min(name.size(), sizeof(a.addr.sun_path) - 1));
-    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    std::memcpy(a.addr.sun_path, path.data(), path.size());
+    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
     return a;
 }
 
@@ -167,23 +170,29 @@ bool serveConnection(int fd, uid_t user, const std::function<void(const SingleIn
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::filesystem::path folder, uid_t user) : folder_(std::move(folder)), user_(user) {}
+SingleInstance::SingleInstance(const std::filesystem::path& sharedFolder, std::filesystem::path runtimeFolder,
+                               uid_t user)
+    : runtime_(std::move(runtimeFolder)), name_(nameFor(sharedFolder)), user_(user) {}
 
 SingleInstance::~SingleInstance() { release(); }
 
 void SingleInstance::release() {
-    if (listenFd_ >= 0) ::close(listenFd_);
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        ::unlink(socketFile().c_str());  // still under the lock: nobody else has bound it
+    }
     listenFd_ = -1;
     if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
     lockFd_ = -1;
 }
 
-std::string SingleInstance::socketNameFor(const std::filesystem::path& folder) {
+std::string SingleInstance::nameFor(const std::filesystem::path& sharedFolder) {
     std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
-    if (ec) canonical = folder;
-    const std::string key = canonical.lexically_normal().string() + "|" + std::to_string(::getuid());
-    std::string name = "calculadora-";
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(sharedFolder, ec);
+    if (ec) canonical = sharedFolder;
+    std::string key = canonical.lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    std::string name;
     appendHex(name, fnv1a(key, 0xcbf29ce484222325ULL));
     appendHex(name, fnv1a(key, 0x84222325cbf29ce4ULL));
     return name;
@@ -210,10 +219,9 @@ std::optional<SingleInstance::Arguments> SingleInstance::decodePayload(std::stri
 }
 
 SingleInstance::Claim SingleInstance::claim() {
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    const std::filesystem::path lockPath = folder_ / kLockFileName;
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ >= 0) return Claim::First;
+    if (!makePrivateFolder(runtime_)) return Claim::Unguarded;
+    const int fd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return Claim::Unguarded;
     struct flock lock = wholeFileLock();
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
@@ -234,8 +242,7 @@ SingleInstance::Claim SingleInstance::claim() {
 }
 
 bool SingleInstance::heldElsewhere() const {
-    const std::filesystem::path lockPath = folder_ / kLockFileName;
-    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(lockFile().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;  // no file: no holder
     struct flock lock = wholeFileLock();
     const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
@@ -245,15 +252,16 @@ bool SingleInstance::heldElsewhere() const {
 
 bool SingleInstance::handOver(const Arguments& arguments, int timeoutMs) const {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const Address address = addressFor(socketNameFor(folder_));
+    const std::optional<Address> address = addressFor(socketFile());
+    if (!address) return false;
     const std::string request = encodeRequest(arguments);
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return false;
         // A local connect does not wait: it is made or refused at once.
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.addr), address.length) == 0) {
-            // The socket's name is public: a process of another user may have
-            // taken it. The command line goes only to one of ours.
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address->addr), address->length) == 0) {
+            // The folder is private, but the command line goes only to a
+            // process of ours all the same.
             if (!peerIs(fd, user_)) {
                 ::close(fd);
                 return false;
@@ -276,10 +284,13 @@ bool SingleInstance::handOver(const Arguments& arguments, int timeoutMs) const {
 bool SingleInstance::listen() {
     if (lockFd_ < 0) return false;
     if (listenFd_ >= 0) return true;
+    const std::optional<Address> address = addressFor(socketFile());
+    if (!address) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
-    const Address address = addressFor(socketNameFor(folder_));
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address.addr), address.length) != 0 || ::listen(fd, 8) != 0) {
+    // A socket file left here is a dead holder's: the lock is ours.
+    ::unlink(socketFile().c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address->addr), address->length) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         return false;
     }
@@ -299,6 +310,34 @@ int SingleInstance::serve(const std::function<void(const Arguments&)>& arrived) 
         ::close(fd);
     }
     return served;
+}
+
+std::filesystem::path privateRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') return std::filesystem::path(runtime) / "calculadora";
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    std::filesystem::path home;
+    if (cache != nullptr && cache[0] == '/') {
+        home = cache;
+    } else {
+        const char* user = std::getenv("HOME");
+        home = std::filesystem::path(user != nullptr ? user : "") / ".cache";
+    }
+    return home / "calculadora" / "run";
+}
+
+bool makePrivateFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    // Ours but open to others (made by hand, or by an older program): closed.
+    if (ok && (st.st_mode & 077) != 0) ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace zaro::app

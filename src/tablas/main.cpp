@@ -5,19 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "toolkit/qt/qt_application.h"
-#include "toolkit/qt/qt_dialog.h"
-#include "toolkit/qt/qt_error_dialog.h"
-#include "toolkit/qt/qt_font.h"
-#include "toolkit/qt/qt_shell.h"
-#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/qt_program.h"
 #include "errors/def_error.h"
 #include "errors/fatal_signals.h"
 #include "tablas/start.h"
@@ -26,22 +21,6 @@
 namespace {
 
 using namespace zaro;
-
-// The toolkit, the error dialog and the shell exist as long as the application object.
-struct ToolkitInstalled {
-    ToolkitInstalled(tk::Toolkit& toolkit, tk::ErrorDialog& dialog, tk::Shell& shell) {
-        tk::setToolkit(&toolkit);
-        tk::setErrorDialog(&dialog);
-        tk::setShell(&shell);
-    }
-    ~ToolkitInstalled() {
-        tk::setShell(nullptr);
-        tk::setErrorDialog(nullptr);
-        tk::setToolkit(nullptr);
-    }
-    ToolkitInstalled(const ToolkitInstalled&) = delete;
-    ToolkitInstalled& operator=(const ToolkitInstalled&) = delete;
-};
 
 // tablas starts in any folder: its error log goes beside the shared folder
 // of the installed calculator, never into the folder the terminal stands in.
@@ -63,14 +42,9 @@ int browse(const tablas::Options& options, const std::filesystem::path& shared) 
     auto browser = tablas::start(options, shared);
     if (!browser) return tablas::kExitFailure;
     reportFirstPaint(browser->window());
-    auto* window = dynamic_cast<tk::qt::QtDialog*>(&browser->window().window());
-    if (window && browser->window().window().isOpen()) {
-        QObject::connect(window->widget(), &QDialog::finished, QApplication::instance(), &QApplication::quit);
-        const int status = QApplication::exec();
-        const int stored = browser->finish();
-        return status != tablas::kExitOk ? status : stored;
-    }
-    return browser->finish();
+    const std::optional<int> status = tk::qt::runUntilClosed(browser->window().window());
+    const int stored = browser->finish();
+    return status && *status != tablas::kExitOk ? *status : stored;
 }
 
 }  // namespace
@@ -95,28 +69,10 @@ int main(int argc, char** argv) {
     errors::installDefError(errors::DefErrorSettings{logs, true, false, {}});
     if (!errors::installFatalSignalHandlers(logs))
         std::fprintf(stderr, "tablas: crashes will not be logged: a signal handler was refused\n");
-    try {
-        tk::qt::FontConfigurationPreload fontConfiguration;  // read while Qt connects to the display
-        tk::qt::QtApplication application(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("tablas"));
-        QApplication::setDesktopFileName(QStringLiteral("tablas"));
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tablas.svg")));
-        tk::qt::QtToolkit toolkit;
-        tk::qt::QtErrorDialog errorDialog;
-        tk::qt::QtShell shell;
-        const ToolkitInstalled installed(toolkit, errorDialog, shell);
-        fontConfiguration.wait();
-        for (;;) {
-            // An error of the start-up goes to the error handler while the
-            // application can still show its dialog; a retry starts again.
-            try {
-                return browse(options, shared);
-            } catch (...) {
-                if (!errors::defErrorFor(std::current_exception())) return tablas::kExitFailure;
-            }
-        }
-    } catch (...) {
-        (void)errors::defErrorFor(std::current_exception());
-    }
-    return tablas::kExitFailure;
+    tk::qt::ProgramStart program;
+    program.name = QStringLiteral("tablas");
+    program.prepare = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tablas.svg"))); };
+    program.start = [&] { return browse(options, shared); };
+    program.failureStatus = tablas::kExitFailure;
+    return tk::qt::runQtProgram(argc, argv, program);
 }

@@ -7,11 +7,14 @@
 
 #include <QProcess>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
 
+#include "app/second_starts.h"
 #include "app/single_instance.h"
+#include "toolkit/qt/qt_program.h"
 #include "window_fixture.h"
 
 namespace zaro::window::testing {
@@ -29,16 +32,14 @@ public:
     }
 };
 
-// True when a first process listens on `folder`'s socket; only connects.
-bool listening(const std::filesystem::path& folder) {
-    const std::string name = SingleInstance::socketNameFor(folder);
+// True when a first process listens on `instance`'s socket; only connects.
+bool listening(const SingleInstance& instance) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    const std::string path = instance.socketFile().string();
+    std::memcpy(addr.sun_path, path.data(), std::min(path.size(), sizeof addr.sun_path - 1));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool connected =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&addr),
-                  static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     ::close(fd);
     return connected;
 }
@@ -51,7 +52,7 @@ TEST_F(CalculatorWindow, HandOverBringsTheWindowToTheFrontBesideTheNamedTarget) 
     const tk::RECT before = dialog().windowRect();
 
     // Served as the program serves it: on the socket's notifier.
-    SingleInstance first(comun());
+    SingleInstance first(comun(), runtime());
     ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
     ASSERT_TRUE(first.listen());
     QSocketNotifier notifier(first.socket(), QSocketNotifier::Read);
@@ -69,7 +70,7 @@ TEST_F(CalculatorWindow, HandOverBringsTheWindowToTheFrontBesideTheNamedTarget) 
 
     const SingleInstance::Arguments arguments{"calculadora", "--destino=300,700,120,20",
                                               "--texto=1.234,5 a\xC3\xB1o"};
-    SingleInstance second(comun() / "." / "");  // the same folder, spelt otherwise
+    SingleInstance second(comun() / "." / "", runtime());  // the same folder, spelt otherwise
     ASSERT_EQ(second.claim(), SingleInstance::Claim::Running);
     std::atomic<bool> delivered{false}, done{false};
     std::thread hand([&] {
@@ -111,6 +112,45 @@ TEST_F(CalculatorWindow, TargetOnTheFirstCommandLineIsTakenAtTheFirstPaint) {
     EXPECT_EQ(dialog().windowRect(), (tk::RECT{1024 - size.width(), 120, 1024, 120 + size.height()}));
 }
 
+// A second start while a message holds the start (before the window
+// exists) is answered at once, and its command line reaches the window once
+// it opens.
+TEST_F(CalculatorWindow, SecondStartDuringAStartUpMessageIsAnsweredAndTakenLater) {
+    toolkit_ = std::make_unique<TallScreen>();
+    tk::setToolkit(toolkit_.get());
+    SingleInstance first(comun(), runtime());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    ASSERT_TRUE(first.listen());
+    app::SecondStarts secondStarts(first);
+    int broughtForward = 0;
+    const std::unique_ptr<QObject> watch(tk::qt::watchReadable(first.socket(), [&] {
+        secondStarts.serve([&](tk::Dialog* window) {
+            EXPECT_EQ(window, nullptr) << "no window yet";
+            ++broughtForward;
+            // The start goes on once its message is answered.
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+    }));
+
+    std::atomic<bool> delivered{false}, done{false};
+    std::thread second([&] {
+        delivered = SingleInstance(comun(), runtime()).handOver({"calculadora", "--destino=300,700,120,20", "--texto=77"});
+        done = true;
+    });
+    // A start-up message, as the start shows one, while the second start waits.
+    (void)tk::toolkit().messageBox("Calculadora ZARO", "Un aviso al empezar", tk::MB_OK);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    second.join();
+    EXPECT_TRUE(delivered.load()) << "answered while the message was up";
+    EXPECT_EQ(broughtForward, 1);
+
+    start();
+    secondStarts.open(calculadora_.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(id::kEntrada) == "77"; }, 2000));
+    EXPECT_EQ(dialog().windowRect().left, 300);
+    secondStarts.open(nullptr);
+}
+
 // Real processes: a first calculator, then the command again on the same folder.
 TEST_F(CalculatorWindow, SecondCommandLeavesWithStatusZeroAndCalcuDatWhole) {
     const std::string tape = "-1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n+\xB7" "12\xB7" "12";
@@ -119,6 +159,8 @@ TEST_F(CalculatorWindow, SecondCommandLeavesWithStatusZeroAndCalcuDatWhole) {
     const QString program = QStringLiteral(CALCULADORA_BINARY);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root_ / "xdg").string()));
+    const SingleInstance guard(comun(), root_ / "xdg" / "calculadora");
     QProcess first;
     first.setProcessEnvironment(env);
     first.setWorkingDirectory(QString::fromStdString((root_ / "Bin").string()));
@@ -126,7 +168,7 @@ TEST_F(CalculatorWindow, SecondCommandLeavesWithStatusZeroAndCalcuDatWhole) {
     ASSERT_TRUE(first.waitForStarted(5000));
     // Started once its socket answers. The wait only connects: a probe that
     // took the lock itself could meet the starting program's own claim.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listening(comun()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listening(guard); }, 10000));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -140,8 +182,8 @@ TEST_F(CalculatorWindow, SecondCommandLeavesWithStatusZeroAndCalcuDatWhole) {
 
     first.kill();  // dies holding the lock and the socket
     ASSERT_TRUE(first.waitForFinished(5000));
-    EXPECT_FALSE(listening(comun()));
-    SingleInstance next(comun());
+    EXPECT_FALSE(listening(guard));
+    SingleInstance next(comun(), root_ / "xdg" / "calculadora");
     EXPECT_EQ(next.claim(), SingleInstance::Claim::First);
 }
 

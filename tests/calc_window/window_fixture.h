@@ -81,6 +81,7 @@ protected:
     }
 
     std::filesystem::path comun() const { return root_ / "Comun"; }
+    std::filesystem::path runtime() const { return root_ / "run"; }
     std::string tapeFile() const { return readFile(comun() / "Calcu.dat"); }
 
     tk::qt::QtDialog& dialog() { return dynamic_cast<tk::qt::QtDialog&>(calculadora_->window()); }

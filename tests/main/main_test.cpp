@@ -1,5 +1,5 @@
 // The program as started: its command line reaches the command-line
-// helpers; a command without its window module says so; the value "Grabar"
+// helpers; a command without its window program says so; the value "Grabar"
 // copies outlives the program on a desktop without a clipboard manager (two
 // processes on a private X server).
 #include <gtest/gtest.h>
@@ -12,16 +12,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <sys/wait.h>
 
 #include "../support/temp_folder.h"
-#include "app/launch.h"
 #include "params/command_line.h"
-
-extern "C" int calculadoraVentana(int argc, char** argv, const zaro::app::WindowStart* start);
+#include "window_program.h"
 
 namespace zaro::program::testing {
 namespace {
@@ -64,8 +63,7 @@ TEST_F(WorkingFolder, TheStartedProgramReadsItsCommandLine) {
     qAddPreRoutine(lookAndClose);
     char program[] = "calculadora", first[] = "uno", second[] = "dos tres";
     char* argv[] = {program, first, second, nullptr};
-    const app::WindowStart start;
-    EXPECT_EQ(calculadoraVentana(3, argv, &start), 0);
+    EXPECT_EQ(calculadoraVentana(3, argv), 0);
     EXPECT_TRUE(seen.windowShown);
     EXPECT_EQ(seen.numComandos, 2);
     EXPECT_EQ(seen.primero, "uno");
@@ -84,15 +82,26 @@ std::pair<std::string, int> run(const std::string& command) {
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-// The command finds its window module beside it or in the installed library
-// folder; with neither, it says so and fails, it does not crash.
-TEST_F(WorkingFolder, TheCommandWithoutItsWindowModuleSaysSoAndFails) {
+// The command finds its window program beside it or in the installed
+// library folder; with neither, or with one it may not run, it says so in
+// one line that names it and fails.
+TEST_F(WorkingFolder, TheCommandWithoutItsWindowProgramSaysSoAndFails) {
     const std::filesystem::path alone = root_ / "alone" / "calculadora";
     std::filesystem::create_directories(alone.parent_path());
     std::filesystem::copy_file(ZARO_CALCULADORA, alone);
-    const auto [said, status] = run(alone.string() + " 2>&1");
+    const std::filesystem::path installed = root_ / "lib" / "calculadora" / "calculadora-ventana";
+    const auto [missing, status] = run(alone.string() + " 2>&1");
     EXPECT_EQ(status, 1);
-    EXPECT_NE(said.find("cannot load the window program"), std::string::npos) << said;
+    EXPECT_EQ(missing, "calculadora: cannot start the window program " + installed.string() +
+                           ": No such file or directory");
+
+    // Beside it, but not a program that can be run.
+    const std::filesystem::path beside = alone.parent_path() / "calculadora-ventana";
+    { std::ofstream(beside) << "not a program\n"; }
+    std::filesystem::permissions(beside, std::filesystem::perms::owner_read);
+    const auto [unreadable, again] = run(alone.string() + " 2>&1");
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(unreadable, "calculadora: cannot start the window program " + beside.string() + ": Permission denied");
 }
 
 // Alive and not a zombie that nobody has reaped yet.
