@@ -244,6 +244,8 @@ protected:
 
     std::optional<std::int64_t> onKeyDown(int key);
     void onFinEdicion(const tk::Message& message);
+    // After an edit wrote: the edited row read again at the edited record.
+    void refrescaEdicion();
     void markers(tk::POINT at);
     void paintHdr(tk::Canvas& canvas, const tk::RECT& paintRect, const tk::Brush& background, int width);
     void paintRow(tk::Canvas& canvas, int row, const tk::RECT& rowRect, const tk::RECT& paintRect,
@@ -307,6 +309,7 @@ protected:
     bool siEditando_ = false;
     bool siSaltaFoco_ = false;
     bool siParando_ = false;
+    bool releaseEndsDoubleClick_ = false;  // the next left release is the end of a double click
     int tipoEditor_ = 0;  // 1 text editor, 2 list editor
     int colEdicion_ = 0;
     std::int64_t recEdicion_ = 0;

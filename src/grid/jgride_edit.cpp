@@ -69,6 +69,12 @@ bool JGride::siColEditable() const {
 }
 
 bool JGride::startEdit() {
+    // The key that started this edit is used here and by no later one: an
+    // edit the mouse or Enter opens starts from the cell's value.
+    struct ForgetKey {
+        int& key;
+        ~ForgetKey() { key = 0; }
+    } forget{ultimaTecla_};
     if (!siEditable_) {
         if (ultimaTecla_ > 31 && ultimaTecla_ <= 256) owner_.gridTeclaPulsada(nombreGrid_, ultimaTecla_);
         return false;
@@ -146,7 +152,6 @@ bool JGride::startEdit() {
         control_.updateNow();
         listEditor_->comboBox().show(true);
         listEditor_->comboBox().setFocus();
-        ultimaTecla_ = 0;
         break;
     }
     case kEditText: {
@@ -170,7 +175,6 @@ bool JGride::startEdit() {
             window.sendMessage(tk::Message{tk::EM_SETSEL, 0, -1});
             sendKey(window, ultimaTecla_);
         }
-        ultimaTecla_ = 0;
         break;
     }
     default:
@@ -181,7 +185,7 @@ bool JGride::startEdit() {
     if (write) {
         siEditando_ = false;
         setColVal(recEdicion_, d->name, v);
-        refrescaCRow();
+        refrescaEdicion();
         takeFocus();
     }
     return true;
@@ -220,6 +224,13 @@ void JGride::stopEdit(bool keep) {
     siEditando_ = false;
     takeFocus();
     filaActual_ = filaEdicion_;
+    refrescaEdicion();
+}
+
+void JGride::refrescaEdicion() {
+    // The owner may have left its source anywhere (the value list goes back
+    // to the record it stood on): the row is read at the edited record.
+    if (servidor_ && servidor_->recNo() != recEdicion_) servidor_->goTo(recEdicion_);
     refrescaCRow();
 }
 

@@ -1,5 +1,6 @@
 // JGride: keys, wheel, scroll bar, mouse, header drags and focus.
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/toolkit.h"
 #include "grid/jgride.h"
@@ -287,6 +288,7 @@ void JGride::markers(tk::POINT at) {
 }
 
 void JGride::onMouseDown(int button, tk::POINT at, std::uint32_t keys) {
+    releaseEndsDoubleClick_ = false;
     takeFocus();
     if (siEditando_) stopEdit(true);
     if (button != 1 && button != 2) return;
@@ -331,6 +333,11 @@ void JGride::onDoubleClick(int button, tk::POINT at, std::uint32_t keys) {
         return;
     }
     if (siColEditable()) {
+        // Qt hands the release that ends the double click to the grid, not
+        // to the editor the double click opens: that release stores nothing.
+        // An editor opened by the mouse starts from the cell's value.
+        releaseEndsDoubleClick_ = true;
+        ultimaTecla_ = 0;
         startEdit();
     } else {
         // The owner reads the clicked row: the source stands on its record.
@@ -408,7 +415,8 @@ int JGride::resColWdt(int x) const {
 
 void JGride::onMouseUp(int button, tk::POINT at, std::uint32_t keys) {
     if (button != 1) return;
-    if (siEditando_) stopEdit(true);
+    const bool endsDoubleClick = std::exchange(releaseEndsDoubleClick_, false);
+    if (siEditando_ && !endsDoubleClick) stopEdit(true);
     if (siCaptura_) {
         bool changed = false;
         if (colRaton_ > 0 && colRaton_ <= numCols()) {

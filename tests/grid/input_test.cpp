@@ -199,13 +199,14 @@ TEST_F(GridInput, KeysReachTheOwnerAsTheirCallbacks) {
     EXPECT_EQ(peer(grid).ultimaTecla(), 8);
     EXPECT_FALSE(control->send(Message{tk::WM_KEYDOWN, 'B', 0}));
     // An editable grid starts an edit on Enter and characters; on a cell
-    // that may not be edited the edit hands them to the owner.
+    // that may not be edited the edit hands them to the owner, and keeps
+    // none of them for a later edit.
     owner.calls.clear();
     grid->setSiEditable(true);
     control->pressKey(tk::VK_RETURN);
-    EXPECT_EQ(peer(grid).ultimaTecla(), 13);
+    EXPECT_EQ(peer(grid).ultimaTecla(), 0);
     control->typeChar('x');
-    EXPECT_EQ(peer(grid).ultimaTecla(), 'x');
+    EXPECT_EQ(peer(grid).ultimaTecla(), 0);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"TeclaControl 13", "TeclaPulsada 120"}));
 }
 

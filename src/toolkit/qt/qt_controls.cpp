@@ -461,6 +461,10 @@ QtComboBox::QtComboBox(const ControlTemplate& t, QWidget* parent, DialogKeys& ke
     combo_->setFocusPolicy(focusPolicyOf(t));
 }
 
+void QtComboBox::setRect(const RECT& r) {
+    combo_->setGeometry(r.left, r.top, r.width(), std::min(r.height(), combo_->sizeHint().height()));
+}
+
 std::string QtComboBox::text() const { return toAnsi(combo_->currentText()); }
 
 void QtComboBox::setText(std::string_view text) {

@@ -234,6 +234,9 @@ public:
     void setCurrentIndex(int index) override { combo_->setCurrentIndex(index); }
     void setMessageFilter(MessageFilter filter) override { combo_->filter = std::move(filter); }
     std::int64_t sendMessage(const Message& message) override { return combo_->deliver(message).value_or(0); }
+    // The height given includes the drop-down list, as on Windows: the box
+    // itself is as tall as a combo box is, the list drops below it.
+    void setRect(const RECT& r) override;
 
 private:
     ComboWidget* combo_;

@@ -96,10 +96,7 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, 
         }
         if (!widget) continue;
         applyTemplateLook(widget, t, dialogFont, dpi);
-        RECT r = units_.toPixels(t.x, t.y, t.width, t.height);
-        // A combo box's template height includes its drop-down list.
-        if (t.kind == ControlKind::ComboBox) r.bottom = r.top + std::min(r.height(), widget->sizeHint().height());
-        c->setRect(r);
+        c->setRect(units_.toPixels(t.x, t.y, t.width, t.height));
         applyTemplateState(widget, t);
         controls_[t.id] = std::move(c);
     }
