@@ -136,6 +136,11 @@ int firstNumberPosition(std::string_view buffer, std::string_view templ) {
         if (t == ',' || t == '-' || t == '+') continue;
         if (isEditTemplChar(t)) return i;
     }
+    // Nothing significant at all in a template without "." (a whole
+    // number): the number begins where its digits enter, just after the
+    // template, where its imaginary decimal point stands.
+    if (n > 0 && buffer[static_cast<std::size_t>(n - 1)] == ' ' && templ.find('.') == std::string_view::npos)
+        return n + 1;
     return n;
 }
 

@@ -44,7 +44,8 @@ std::string defaultPicture(char type, int length, int decimals);
 // Where the number proper begins in a number edit's buffer: its minus sign,
 // first digit, or the decimal position when the integer part is empty;
 // the buffer's length when nothing significant comes before its last
-// position. 1-based.
+// position, and just after the buffer when a template without "." holds
+// nothing at all (a whole number's digits enter there). 1-based.
 int firstNumberPosition(std::string_view buffer, std::string_view templ);
 
 // The value as the edit shows it under `picture` with the separators

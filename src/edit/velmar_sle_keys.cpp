@@ -232,6 +232,12 @@ bool VelmarSle::processChar(char c) {
         }
         if (overwrite) setCurPos(d);
     }
+    // A digit typed at the minus sign goes after it: the sign stays in
+    // front of the number.
+    if (number && bufAt(d) == '-' && d < dp) {
+        ++d;
+        if (overwrite) setCurPos(d);
+    }
     if (number && d > dp && d <= len && bufAt(d) == ' ') {
         d = trimmedRightLength(buffer_) + 1;
         setCurPos(d);

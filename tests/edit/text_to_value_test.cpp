@@ -141,6 +141,10 @@ TEST(Picture, FirstNumberPositionFindsSignDigitOrPoint) {
     EXPECT_EQ(firstNumberPosition("    -12,50", "999,999.99"), 5);
     EXPECT_EQ(firstNumberPosition("       ,00", "999,999.99"), 8);
     EXPECT_EQ(firstNumberPosition("          ", "999,999.99"), 10);
+    // A whole number's template holding nothing: where its digits enter.
+    EXPECT_EQ(firstNumberPosition("     ", "#####"), 6);
+    EXPECT_EQ(firstNumberPosition("    0", "#####"), 5);
+    EXPECT_EQ(firstNumberPosition("    -", "#####"), 5);
     EXPECT_FALSE(isEditTemplChar(std::string_view()));
     EXPECT_TRUE(isEditTemplChar("#"));
 }

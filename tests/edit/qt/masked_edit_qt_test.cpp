@@ -121,6 +121,61 @@ TEST_F(MaskedEditQtTest, TheLineEditShowsTheBufferAndCaretAfterEveryKey) {
     }
 }
 
+// Numbers typed as a person types them: the digits in the order typed,
+// with their sign, whatever the template held and in both modes. "<" is
+// Home, "*" selects the whole text.
+TEST_F(MaskedEditQtTest, NumbersComeOutAsTyped) {
+    struct Case {
+        int length, decimals;
+        util::Value start;
+        const char* keys;
+        const char* buffer;
+        double value;
+        const char* overwritten = nullptr;  // the buffer in overwrite mode, when it differs
+        double overwrittenValue = 0;
+    };
+    const Case cases[] = {
+        {5, 0, util::Value(), "531", "  531", 531},
+        {5, 0, util::Value(0), "531", "  531", 531},
+        {5, 0, util::Value(), "-531", " -531", -531},
+        {5, 0, util::Value(), "531-", " -531", -531},
+        {5, 0, util::Value(-7), "<8", "  -87", -87, "   -8", -8},
+        {5, 0, util::Value(-7), "53", " -537", -537, "  -53", -53},
+        {5, 0, util::Value(12345), "*531", "  531", 531},
+        {5, 0, util::Value(12345), "*-531", " -531", -531},
+        {8, 2, util::Value(0.0, 2), "531", "  531,00", 531},
+        {8, 2, util::Value(0.0, 2), "531,25", "  531,25", 531.25},
+        {8, 2, util::Value(-7.0, 2), "<8", "  -87,00", -87, "   -8,00", -8},
+        {8, 2, util::Value(), "-12,5", "  -12,5 ", -12.5},
+    };
+    EditControl& edit = *dialog_->edit(kEdit);
+    qt::EditWidget* w = editWidget(edit);
+    w->setFocus();
+    for (const bool overwrite : {false, true}) {
+        for (const Case& c : cases) {
+            VelmarSle sle(edit);
+            sle.setOverwriteSetting(overwrite ? 2 : 0);
+            sle.setFieldSpec(FieldSpec{'N', c.length, c.decimals, "", false});
+            sle.setValue(c.start);
+            const std::string what = std::string(overwrite ? "overwrite, " : "insert, ") + "from \"" +
+                                     sle.editBuffer() + "\" typing " + c.keys;
+            for (const char* k = c.keys; *k; ++k) {
+                if (*k == '<')
+                    QTest::keyClick(w, Qt::Key_Home);
+                else if (*k == '*')
+                    w->selectAll();
+                else
+                    QTest::keyClick(w, *k);
+            }
+            const bool differs = overwrite && c.overwritten;
+            EXPECT_EQ(sle.editBuffer(), differs ? c.overwritten : c.buffer) << what;
+            EXPECT_EQ(qt::toAnsi(w->text()), sle.editBuffer()) << what;
+            sle.update();
+            EXPECT_EQ(sle.value().number(), differs ? c.overwrittenValue : c.value) << what;
+        }
+    }
+}
+
 TEST_F(MaskedEditQtTest, ClipboardControlKeysAndMouseOnTheRealEdit) {
     EditControl& edit = *dialog_->edit(kEdit);
     VelmarSle sle(edit);
