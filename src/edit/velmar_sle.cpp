@@ -56,10 +56,20 @@ util::Value numberFromText(std::string_view s, int minDecimals) {
 VelmarSle::VelmarSle(tk::EditControl& edit, VelmarSleOwner* owner)
     : edit_(edit), owner_(owner), decSep_(util::separators().decimal), thouSep_(util::separators().thousands) {
     edit_.setMessageFilter([this](const tk::Message& m) { return dispatch(m); });
+    // While the template edits, the window shows the buffer and nothing
+    // else: a change that reaches the window by another road (a key or a
+    // gesture of the window's own) is refused.
+    edit_.setTextCheck([this](std::string_view text) -> std::optional<std::string> {
+        if (hasTemplateEditing() && text != buffer_) return std::nullopt;
+        return std::string(text);
+    });
     update();
 }
 
-VelmarSle::~VelmarSle() { edit_.setMessageFilter(nullptr); }
+VelmarSle::~VelmarSle() {
+    edit_.setTextCheck(nullptr);
+    edit_.setMessageFilter(nullptr);
+}
 
 bool VelmarSle::funcFlag(char letter) const {
     const std::size_t i = kFunctionLetters.find(letter);

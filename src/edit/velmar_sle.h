@@ -90,10 +90,13 @@ public:
     void setModified(bool on) { modified_ = on; }
     bool valueChanged() const { return valueChanged_; }
     void setValueChanged(bool on) { valueChanged_ = on; }
-    void setReadOnly(bool on) { readOnly_ = on; }
-    bool readOnly() const { return readOnly_; }
+    // The window's read-only style: with it the keys are the window's own,
+    // which change nothing.
+    void setReadOnly(bool on) { edit_.setReadOnly(on); }
+    bool readOnly() const { return edit_.isReadOnly(); }
     // The platform's overwrite setting: 2 overwrite, 1 overwrite unless the
-    // Insert key's toggle is on, anything else insert.
+    // Insert key's toggle is on, anything else the window's own overwrite
+    // mode, which the Insert key switches.
     void setOverwriteSetting(int setting) { overwriteSetting_ = setting; }
     int overwriteSetting() const { return overwriteSetting_; }
 
@@ -110,6 +113,9 @@ public:
     void deleteSelection(int s, int e);
     bool cut();    // false when nothing was selected
     bool paste();  // false when the clipboard holds no text
+    // The paste of `text` (from the clipboard, or brought by the mouse):
+    // true when the buffer took any of it.
+    bool pasteText(std::string_view text);
     void copy();
     void undo();   // back to the buffer before the last editing step (and again)
     void miraPosicion();
@@ -130,7 +136,12 @@ private:
     char tplAt(int n) const;
     void setBufAt(int n, char c);
     int firstDigitSlot() const;
-    bool hasTemplateEditing() const { return !templ_.empty() && !readOnly_; }
+    bool hasTemplateEditing() const { return !templ_.empty() && !edit_.isReadOnly(); }
+    // The clipboard's and the Insert key's own keys (Shift+Insert,
+    // Shift+Delete, Ctrl+Insert, Insert) and the word deletions of the
+    // window (Ctrl+Delete, Ctrl+Backspace), which the mask refuses; true
+    // when `key` is one of them.
+    bool editingGesture(int key);
     void moveOffLiteral();  // after Delete, Backspace or a cleared selection
     void sign(char c);
     void snapshot();        // the buffer an undo goes back to
@@ -152,7 +163,6 @@ private:
     util::Value value_;
     bool modified_ = false;
     bool valueChanged_ = false;
-    bool readOnly_ = false;
     int overwriteSetting_ = 0;
     std::string lastTextValue_;
     std::string undoBuffer_;

@@ -34,7 +34,29 @@ int VelmarSle::firstDigitSlot() const {
 bool VelmarSle::isOverwriteModeEnabled() const {
     if (overwriteSetting_ == 2) return true;
     if (overwriteSetting_ == 1) return !tk::toolkit().isKeyToggled(tk::VK_INSERT);
-    return false;
+    return edit_.overwrite();
+}
+
+bool VelmarSle::editingGesture(int key) {
+    const bool shift = tk::toolkit().isKeyDown(tk::VK_SHIFT), ctrl = tk::toolkit().isKeyDown(tk::VK_CONTROL);
+    switch (key) {
+    case tk::VK_INSERT:
+        if (shift && !ctrl)
+            paste();
+        else if (ctrl && !shift)
+            copy();
+        else if (!shift && !ctrl)
+            edit_.setOverwrite(!edit_.overwrite());
+        return true;
+    case tk::VK_DELETE:
+        if (shift && !ctrl) {
+            cut();
+            return true;
+        }
+        return ctrl;
+    case tk::VK_BACK: return ctrl;
+    default: return false;
+    }
 }
 
 std::optional<std::int64_t> VelmarSle::baseDispatch(const Message&) { return std::nullopt; }
@@ -62,6 +84,17 @@ std::optional<std::int64_t> VelmarSle::dispatch(const Message& m) {
         if (m.msg == tk::WM_KEYDOWN || m.msg == tk::WM_KEYUP || m.msg == tk::WM_CHAR) {
             const auto key = static_cast<int>(w);
             const bool isChar = m.msg == tk::WM_CHAR;
+            if (m.msg == tk::WM_KEYDOWN) {
+                const std::string before = buffer_;
+                const int caretBefore = curPos();
+                if (editingGesture(key)) {
+                    if (buffer_ != before) {
+                        undoBuffer_ = before;
+                        undoCaret_ = caretBefore;
+                    }
+                    return 0;
+                }
+            }
             const bool selectionKey = key == tk::VK_HOME || key == tk::VK_END || key == tk::VK_LEFT || key == tk::VK_RIGHT;
             // Shift-selection is always on: the edit extends the selection.
             if (!isChar && selectionKey && tk::toolkit().isKeyDown(tk::VK_SHIFT)) return baseDispatch(m);
@@ -82,6 +115,17 @@ std::optional<std::int64_t> VelmarSle::dispatch(const Message& m) {
             }
             if (!consumed) return baseDispatch(m);
             return 0;
+        }
+        if (m.msg == tk::EM_REPLACESEL) {
+            const std::string before = buffer_;
+            const int caretBefore = curPos();
+            const auto* text = reinterpret_cast<const std::string*>(static_cast<std::intptr_t>(m.lParam));
+            const bool taken = text && pasteText(*text);
+            if (buffer_ != before) {
+                undoBuffer_ = before;
+                undoCaret_ = caretBefore;
+            }
+            return taken ? 1 : 0;
         }
         if (m.msg == tk::WM_PASTE || m.msg == tk::WM_CUT || m.msg == tk::WM_UNDO) {
             const std::string before = buffer_;
@@ -451,6 +495,12 @@ bool VelmarSle::cut() {
 bool VelmarSle::paste() {
     const std::string text = tk::toolkit().clipboard().text();
     if (text.empty()) return false;
+    pasteText(text);
+    return true;
+}
+
+bool VelmarSle::pasteText(std::string_view text) {
+    const std::string before = buffer_;
     const auto [s, e] = edit_.selection();
     if (s != e) deleteSelection(s + 1, e + 1);
     const int caret = curPos();
@@ -462,7 +512,7 @@ bool VelmarSle::paste() {
         else
             processChar(c);
     }
-    return true;
+    return buffer_ != before;
 }
 
 void VelmarSle::copy() {

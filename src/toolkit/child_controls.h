@@ -23,6 +23,11 @@ constexpr std::uint32_t WM_CUT = 0x0300;
 constexpr std::uint32_t WM_COPY = 0x0301;
 constexpr std::uint32_t WM_PASTE = 0x0302;
 constexpr std::uint32_t WM_UNDO = 0x0304;
+// EM_REPLACESEL: the text lParam points to (a const std::string*, in
+// Windows-1252) replaces the selection as a paste would; the answer is 1
+// when the edit took any of it. Text the mouse brings (a middle-click
+// paste, a drop) reaches the edit this way.
+constexpr std::uint32_t EM_REPLACESEL = 0x00C2;
 
 // The styles of a control that can be changed after creation. Child
 // controls offer it; find it with dynamic_cast.

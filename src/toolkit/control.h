@@ -74,6 +74,9 @@ public:
     virtual void setOverwrite(bool on) = 0;
     virtual bool overwrite() const = 0;
     virtual void setUpperCase(bool on) = 0;
+    // The read-only style (ES_READONLY): the user cannot change the text.
+    virtual void setReadOnly(bool on) {}
+    virtual bool isReadOnly() const { return false; }
     virtual void setMessageFilter(MessageFilter filter) = 0;
     virtual void setTextCheck(TextCheck check) {}
     // Called after the control has painted itself (the edit's EXPOSE hook).

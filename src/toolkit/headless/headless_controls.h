@@ -75,6 +75,8 @@ public:
     void setOverwrite(bool on) override { overwrite_ = on; }
     bool overwrite() const override { return overwrite_; }
     void setUpperCase(bool on) override { upperCase_ = on; }
+    void setReadOnly(bool on) override { readOnly_ = on; }
+    bool isReadOnly() const override { return readOnly_; }
     void setMessageFilter(MessageFilter filter) override { filter_ = std::move(filter); }
     void setPaintedHook(std::function<void()> hook) override { painted_ = std::move(hook); }
     // Sent messages go through the filter, then the edit's handling. A
@@ -104,6 +106,7 @@ private:
     int selStart_ = 0, selEnd_ = 0;
     bool overwrite_ = false;
     bool upperCase_ = false;
+    bool readOnly_ = false;
 };
 
 class HeadlessButton : public ControlState<Control> {

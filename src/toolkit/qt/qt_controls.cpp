@@ -1,7 +1,10 @@
 #include "toolkit/qt/qt_controls.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QValidator>
@@ -344,6 +347,40 @@ void EditWidget::contextMenuEvent(QContextMenuEvent* e) {
     QLineEdit::contextMenuEvent(e);
 }
 
+std::optional<std::int64_t> EditWidget::replaceAt(QPoint at, const QString& text) {
+    if (!filter || isReadOnly()) return std::nullopt;
+    const std::string ansi = toAnsi(text);
+    const int caret = cursorPositionAt(at);
+    deselect();
+    setCursorPosition(caret);
+    return filter(Message{EM_REPLACESEL, 0, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&ansi))});
+}
+
+void EditWidget::mouseReleaseEvent(QMouseEvent* e) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && clipboard->supportsSelection() &&
+        replaceAt(e->position().toPoint(), clipboard->text(QClipboard::Selection))) {
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void EditWidget::dropEvent(QDropEvent* e) {
+    if (e->mimeData()->hasText()) {
+        if (const auto taken = replaceAt(e->position().toPoint(), e->mimeData()->text())) {
+            if (*taken) {
+                e->setDropAction(Qt::CopyAction);  // the source keeps its text
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return;
+        }
+    }
+    QLineEdit::dropEvent(e);
+}
+
 void EditWidget::insertCharacter(char c) {
     if (upperCase) c = util::upperChar(c);
     if (overwrite && !hasSelectedText() && cursorPosition() < text().size()) setSelection(cursorPosition(), 1);
@@ -408,6 +445,7 @@ QtEdit::QtEdit(const ControlTemplate& t, QWidget* parent, DialogKeys& keys, cons
     edit_->setAlignment((t.style & ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     edit_->setFrame((t.style & WS_BORDER) != 0 || (t.exStyle & WS_EX_CLIENTEDGE) != 0);
     edit_->upperCase = (t.style & ES_UPPERCASE) != 0;
+    edit_->setReadOnly((t.style & ES_READONLY) != 0);
     setText(t.caption);
 }
 

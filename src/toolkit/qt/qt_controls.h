@@ -176,9 +176,17 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // Text the mouse brings, a middle-click paste or a drop, goes to the
+    // filter as EM_REPLACESEL at the point where it lands; a drop the
+    // filter takes nothing of is refused.
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void ownHandling(const Message& m);
+    // EM_REPLACESEL of `text` with the caret at `at` (widget pixels), when a
+    // filter takes it; its answer, or nothing for the edit's own handling.
+    std::optional<std::int64_t> replaceAt(QPoint at, const QString& text);
     DialogKeys& keys_;
     bool noContextMenu_ = false;
 };
@@ -194,6 +202,8 @@ public:
     void setOverwrite(bool on) override { edit_->overwrite = on; }
     bool overwrite() const override { return edit_->overwrite; }
     void setUpperCase(bool on) override { edit_->upperCase = on; }
+    void setReadOnly(bool on) override { edit_->setReadOnly(on); }
+    bool isReadOnly() const override { return edit_->isReadOnly(); }
     void setMessageFilter(MessageFilter filter) override { edit_->filter = std::move(filter); }
     void setTextCheck(TextCheck check) override { edit_->textCheck = std::move(check); }
     void setPaintedHook(std::function<void()> hook) override { edit_->paintedHook = std::move(hook); }

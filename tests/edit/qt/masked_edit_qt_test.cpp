@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include "edit/cell_editor_notice.h"
@@ -174,6 +176,75 @@ TEST_F(MaskedEditQtTest, NumbersComeOutAsTyped) {
             EXPECT_EQ(sle.value().number(), differs ? c.overwrittenValue : c.value) << what;
         }
     }
+}
+
+// Keys and gestures of the line edit that no rule of the mask handles: the
+// paste and cut gestures go through the mask, the word deletions change
+// nothing, drops are pasted where they land or refused, and the window
+// shows the buffer after every one of them.
+TEST_F(MaskedEditQtTest, NothingReachesTheWindowAroundTheMask) {
+    EditControl& edit = *dialog_->edit(kEdit);
+    VelmarSle sle(edit);
+    sle.setType('N');
+    sle.setPicture("999,999.99");
+    ASSERT_TRUE(sle.setEditBuffer("    534,25"));
+    qt::EditWidget* w = editWidget(edit);
+    w->setFocus();
+    auto same = [&](const char* after) {
+        EXPECT_EQ(qt::toAnsi(w->text()), sle.editBuffer()) << after;
+    };
+
+    QGuiApplication::clipboard()->setText("7");
+    sle.setCurPos(8);
+    QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(sle.editBuffer(), "    534,72") << "Shift+Insert pastes through the mask, after the point";
+    same("Shift+Insert");
+    sle.setCurPos(4);
+    QTest::keyClick(w, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(sle.editBuffer(), "    534,72") << "no word deletion";
+    same("Ctrl+Delete, Ctrl+Backspace");
+    w->setSelection(7, 3);  // ",72"
+    QTest::keyClick(w, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(qt::toAnsi(QGuiApplication::clipboard()->text()), ",72") << "Shift+Delete cuts";
+    EXPECT_EQ(sle.editBuffer(), "    534,00");
+    same("Shift+Delete");
+
+    const auto drop = [&](const QString& text, QPoint at) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &dropped);
+        return dropped.isAccepted();
+    };
+    const QPoint end(w->width() - 2, w->height() / 2);
+    EXPECT_FALSE(drop("abc", end)) << "no position takes letters";
+    EXPECT_EQ(sle.editBuffer(), "    534,00");
+    same("a refused drop");
+    w->setReadOnly(true);
+    EXPECT_FALSE(drop("9", end)) << "a read-only edit takes no drop";
+    EXPECT_EQ(sle.editBuffer(), "    534,00");
+    same("a drop on a read-only edit");
+    QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(sle.editBuffer(), "    534,00") << "read-only: no paste";
+    same("Shift+Insert, read-only");
+    w->setReadOnly(false);
+
+    // The Insert key switches the mask between insert and overwrite.
+    VelmarSle text(edit);
+    text.setType('C');
+    text.setPicture("XXXX");
+    ASSERT_TRUE(text.setEditBuffer("abcd"));
+    text.setCurPos(1);
+    QTest::keyClick(w, Qt::Key_Insert);
+    QTest::keyClick(w, 'z');
+    EXPECT_EQ(text.editBuffer(), "zbcd") << "overwrite";
+    QTest::keyClick(w, Qt::Key_Insert);
+    QTest::keyClick(w, 'y');
+    EXPECT_EQ(text.editBuffer(), "zybc") << "insert again";
+    EXPECT_EQ(qt::toAnsi(w->text()), text.editBuffer());
 }
 
 TEST_F(MaskedEditQtTest, ClipboardControlKeysAndMouseOnTheRealEdit) {
