@@ -16,40 +16,27 @@ int gRecoveryPoints = 0;
 }  // namespace
 
 CallFrame frameOf(const std::source_location& where) {
-    std::string_view name = where.function_name();
-    // "R ns::C::f(args) [with ...]": the parameters end the name, and the
-    // return type ends at the last blank outside template brackets before them.
-    int depth = 0;
-    std::size_t end = name.size();
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '<') ++depth;
-        else if (name[i] == '>') --depth;
-        else if (name[i] == '(' && depth == 0) {
-            end = i;
-            break;
-        }
-    }
-    std::size_t begin = 0;
-    depth = 0;
-    for (std::size_t i = end; i-- > 0;) {
-        if (name[i] == '>') ++depth;
-        else if (name[i] == '<') --depth;
-        else if (name[i] == ' ' && depth == 0) {
-            begin = i + 1;
-            break;
-        }
-    }
-    return CallFrame{std::string(name.substr(begin, end - begin)), static_cast<int>(where.line())};
+    return CallFrame{util::routineName(where.function_name()), static_cast<int>(where.line())};
+}
+
+CallStack callStackFrom(const std::source_location& where, int skip) {
+    // One more frame: this function's own. The standard library's own
+    // routines (std::function's calls and the like) are no callers of the
+    // program's and are left out.
+    CallStack stack = util::callStackHere(skip + 1);
+    std::erase_if(stack, [](const CallFrame& f) { return f.routine.starts_with("std::"); });
+    if (stack.empty()) stack.push_back(frameOf(where));
+    return stack;
 }
 
 util::Value Error::raise(std::source_location where) const {
     ErrorHandler handler = installed();  // a copy: the handler may install another
     if (!handler) throw ErrorException(*this, where);
-    return handler(*this, CallStack{frameOf(where)});
+    return handler(*this, callStackFrom(where, 1));
 }
 
 ErrorException::ErrorException(Error error, std::source_location where)
-    : error_(std::move(error)), stack_{frameOf(where)} {
+    : error_(std::move(error)), stack_(callStackFrom(where, 1)) {
     what_ = error_.description.empty() ? error_.operation : error_.description;
     if (what_.empty()) what_ = "error " + std::to_string(error_.genCode);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "util/call_stack.h"
 #include "util/symbol.h"
 #include "util/value.h"
 
@@ -56,27 +57,31 @@ struct Error {
     util::Value cargo;
     util::ObjectRef methodSelf;
 
-    // Hands the record to the installed handler and answers what it answers
-    // (false: go on with the default; true: retry; or a substitute value).
-    // Without a handler the record is thrown as an ErrorException.
+    // Hands the record to the installed handler, with the call stack where
+    // it is raised, and answers what the handler answers (false: go on with
+    // the default; true: retry; or a substitute value). Without a handler
+    // the record is thrown as an ErrorException.
     util::Value raise(std::source_location where = std::source_location::current()) const;
 };
 
 // One caller on the call stack: the routine's name and its source line (0
 // when the routine has no line numbers).
-struct CallFrame {
-    std::string routine;
-    int line = 0;
-};
+using CallFrame = util::StackFrame;
 // The callers from the innermost outwards.
 using CallStack = std::vector<CallFrame>;
 
 // The frame of a source location: the function's qualified name without its
 // return type and parameters, and the line.
 CallFrame frameOf(const std::source_location& where);
+// The call stack from the caller of the function that asks, innermost
+// first, as the stack walker reads it, without the standard library's
+// routines; where the walker reads nothing (a build without it), the one
+// frame of `where`. `skip` drops that many more innermost frames.
+CallStack callStackFrom(const std::source_location& where, int skip);
 
 // An Error in flight: what code throws when it cannot go on and has no
-// handler of its own for the error. It remembers where it was thrown.
+// handler of its own for the error. It remembers the call stack where it
+// was made.
 class ErrorException : public std::exception {
 public:
     explicit ErrorException(Error error, std::source_location where = std::source_location::current());

@@ -35,13 +35,15 @@ Error plainError(std::string subSystem, std::string description) {
 CaughtError errorFromException(std::exception_ptr caught) {
     try {
         if (caught) std::rethrow_exception(caught);
-        return {plainError("C++", "exception of unknown kind"), {}};
+        return {plainError("C++", "exception of unknown kind"), callStackFrom(std::source_location::current(), 1)};
     } catch (const ErrorException& e) {
         return {e.error(), e.callStack()};
     } catch (const std::exception& e) {
-        return {plainError(demangled(typeid(e)), util::utf8ToAnsi(e.what())), {}};
+        // Where the bridge catches it: a C++ exception carries no stack.
+        return {plainError(demangled(typeid(e)), util::utf8ToAnsi(e.what())),
+                callStackFrom(std::source_location::current(), 1)};
     } catch (...) {
-        return {plainError("C++", "exception of unknown kind"), {}};
+        return {plainError("C++", "exception of unknown kind"), callStackFrom(std::source_location::current(), 1)};
     }
 }
 

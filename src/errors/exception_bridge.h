@@ -19,7 +19,8 @@ struct CaughtError {
 
 // An ErrorException gives its own record and stack. A std::exception gives a
 // record with general code 0, its dynamic type as the subsystem and its
-// what() as the description; anything else the description "exception of
+// what() as the description, and the call stack of the caller, where the
+// exception was caught; anything else the description "exception of
 // unknown kind". These may go on with the default (the failed handler is
 // abandoned) but not retry: nothing says that running it again is safe.
 CaughtError errorFromException(std::exception_ptr caught);

@@ -8,21 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "util/call_stack.h"
 #include "util/value.h"
 
 namespace zaro::grid {
 
-struct StackFrame {
-    std::string routine;  // qualified name, without return type and parameters
-    int line = 0;         // 0: no line numbers for it
-    friend bool operator==(const StackFrame&, const StackFrame&) = default;
-};
-
-// The routines active in the caller of callStackHere(), innermost (the
-// caller itself) first, ending with main when it is on the stack. Frames
-// with no routine name (no symbols) are left out. `skip` drops that many
-// more innermost frames, for a helper that asks on behalf of its caller.
-std::vector<StackFrame> callStackHere(int skip = 0);
+// The stack walker's frames and the walker itself (util/call_stack.h).
+using util::StackFrame;
+using util::callStackHere;
 
 // A value as XM and DBG write it: texts as they are, numbers, dates and
 // logicals as the grid shows them, NIL, lists as {a, b}.

@@ -256,20 +256,41 @@ TEST_F(DefErrorTest, TheEndUnwindsToARecoveryPoint) {
     EXPECT_FALSE(RecoveryPoint::active());
 }
 
-int raiseLine = 0;
-util::Value raiseHere(const Error& e) {
+int raiseLine = 0, callLine = 0;
+[[gnu::noinline]] util::Value raiseHere(const Error& e) {
     raiseLine = __LINE__ + 1;
     return e.raise();
 }
+[[gnu::noinline]] util::Value callRaise(const Error& e) {
+    callLine = __LINE__ + 1;
+    return raiseHere(e);
+}
+[[gnu::noinline]] util::Value nested(const Error& e, int depth) {
+    if (depth == 0) return e.raise();
+    return nested(e, depth - 1);
+}
 
-TEST_F(DefErrorTest, RaiseHandsTheRecordToTheHandlerWithTheRaisingLine) {
+// The message and the log show the call stack where the error is raised:
+// the raising routine and its callers with their lines, five at most.
+TEST_F(DefErrorTest, RaiseHandsTheRecordToTheHandlerWithTheCallStack) {
     Error e;
     e.genCode = 2;
     e.canDefault = true;
-    EXPECT_EQ(raiseHere(e), util::Value(false));
-    EXPECT_TRUE(contains(dialog.shown.back().message,
-                         "CallStack: \r\nzaro::errors::{anonymous}::raiseHere (Line: " + std::to_string(raiseLine) + ")\r\n"))
-        << dialog.shown.back().message;
+    EXPECT_EQ(callRaise(e), util::Value(false));
+    const std::string frames = "CallStack: \r\nzaro::errors::(anonymous namespace)::raiseHere (Line: " +
+                               std::to_string(raiseLine) + ")\r\nzaro::errors::(anonymous namespace)::callRaise (Line: " +
+                               std::to_string(callLine) + ")\r\n";
+    EXPECT_TRUE(contains(dialog.shown.back().message, frames)) << dialog.shown.back().message;
+    EXPECT_TRUE(contains(log(), frames)) << log();
+
+    EXPECT_EQ(nested(e, 8), util::Value(false));
+    const std::string& message = dialog.shown.back().message;
+    const std::size_t at = message.find("CallStack: \r\n");
+    ASSERT_NE(at, std::string::npos) << message;
+    std::size_t lines = 0;
+    for (std::size_t i = message.find("nested (Line: ", at); i != std::string::npos; i = message.find("nested (Line: ", i + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5u) << message;
 }
 
 TEST_F(DefErrorTest, ALogThatCannotBeWrittenStillShowsTheDialog) {
@@ -326,8 +347,13 @@ TEST_F(DefErrorTest, PostedMessageHandlersThatThrowReachTheHandler) {
     EXPECT_EQ(after, 1);
     EXPECT_EQ(attempts, 2);
     ASSERT_EQ(dialog.shown.size(), 2u);
-    EXPECT_EQ(dialog.shown[0].message,
-              "Error Code:  un manejador roto\r\nSubsystem: std::runtime_error\r\nDescription: un manejador roto\r\n");
+    // A C++ exception carries no stack: the message shows where the
+    // handler boundary caught it.
+    EXPECT_TRUE(contains(dialog.shown[0].message,
+                         "Error Code:  un manejador roto\r\nSubsystem: std::runtime_error\r\nDescription: un manejador "
+                         "roto\r\nCallStack: \r\nzaro::errors::defErrorFor (Line: "))
+        << dialog.shown[0].message;
+    EXPECT_TRUE(contains(dialog.shown[0].message, "zaro::tk::handleUnexpected (Line: ")) << dialog.shown[0].message;
     EXPECT_TRUE(contains(dialog.shown[1].message, "Error Code:  23 [ READ ERROR ]\r\nCallStack: \r\n"));
 }
 

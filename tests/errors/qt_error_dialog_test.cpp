@@ -97,7 +97,11 @@ TEST(QtErrorDialog, AnExceptionEscapingAnEventHandlerReachesTheHandler) {
 
     EXPECT_EQ(attempts, 2);
     ASSERT_EQ(dialog.shown.size(), 2u);
-    EXPECT_EQ(dialog.shown[0].message, "Error Code:  roto\r\nSubsystem: std::logic_error\r\nDescription: roto\r\n");
+    EXPECT_TRUE(dialog.shown[0].message.starts_with(
+        "Error Code:  roto\r\nSubsystem: std::logic_error\r\nDescription: roto\r\nCallStack: \r\nzaro::errors::defErrorFor"))
+        << dialog.shown[0].message;
+    EXPECT_NE(dialog.shown[0].message.find("zaro::tk::qt::QtApplication::notify (Line: "), std::string::npos)
+        << dialog.shown[0].message;
     EXPECT_TRUE(std::filesystem::exists(folder / "QXERROR.LOG"));
     tk::setUnexpectedHandler({});
     tk::setErrorDialog(nullptr);
