@@ -27,15 +27,27 @@ DefErrorSettings& settings() {
     return s;
 }
 
-// How many handlers are at work: a second one means an error was raised
-// while the first was logging or showing its dialog.
+// How many handlers are running, and how many of them wait in their
+// dialog. While a dialog is up the toolkit goes on delivering paints and
+// timers, whose errors are further errors; an error raised while a handler
+// is at work outside its dialog is an error inside the handler itself.
 int gDepth = 0;
+int gWaiting = 0;
+
+bool insideHandler() { return gDepth > gWaiting; }
 
 struct DepthGuard {
     DepthGuard() { ++gDepth; }
     ~DepthGuard() { --gDepth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+struct WaitingGuard {
+    WaitingGuard() { ++gWaiting; }
+    ~WaitingGuard() { --gWaiting; }
+    WaitingGuard(const WaitingGuard&) = delete;
+    WaitingGuard& operator=(const WaitingGuard&) = delete;
 };
 
 void sayOnStandardError(std::string_view title, std::string_view message) {
@@ -49,7 +61,7 @@ void sayOnStandardError(std::string_view title, std::string_view message) {
 [[noreturn]] void endAfterPlainBox(const Error& e, const CallStack& stack) {
     const std::string message = errorMessage(e, stack);
     sayOnStandardError("ERROR (raised inside the error handler)", message);
-    if (gDepth < 2) {
+    if (gDepth < 2 + gWaiting) {
         DepthGuard guard;
         try {
             (void)tk::toolkit().messageBox("ERROR", message, tk::MB_OK | tk::MB_ICONSTOP);
@@ -58,6 +70,9 @@ void sayOnStandardError(std::string_view title, std::string_view message) {
     }
     endProgram(e.genCode);
 }
+
+// The answer of "Continuar": the empty value of the substitute type, or false.
+util::Value defaultAnswer(const Error& e) { return e.canSubstitute ? emptyValueOf(e.substituteType) : util::Value(false); }
 
 void writeLog(const Error& e, const std::string& message) {
     const DefErrorSettings& s = settings();
@@ -117,13 +132,25 @@ util::Value defError(const util::Value& notAnError, const CallStack& stack) {
 }
 
 util::Value defError(const Error& original, const CallStack& stack) {
-    if (gDepth > 0) endAfterPlainBox(original, stack);
+    if (insideHandler()) endAfterPlainBox(original, stack);
     DepthGuard guard;
     Error e = original;
 
     if (isQuietOpenFailure(e)) {
         dbf::setNetErr(true);
         return util::Value(false);
+    }
+    if (gWaiting > 0) {
+        // A further error while the dialog of an earlier one is up (a paint
+        // or a timer that fails again): logged, and answered with its default.
+        if (settings().errorLog) {
+            try {
+                writeLog(e, errorMessage(e, stack));
+            } catch (...) {
+                debugOutput("The error log cannot be written: the entry could not be made");
+            }
+        }
+        return defaultAnswer(e);
     }
     tk::ErrorDialogRequest request;
     request.title = e.severity == kSeverityWarning ? "WARNING" : "ERROR";
@@ -149,9 +176,12 @@ util::Value defError(const Error& original, const CallStack& stack) {
         }
     }
 
-    const int answer = showDialog(request);
-    if (answer == tk::kErrorAnswerDefault && request.allowDefault)
-        return e.canSubstitute ? emptyValueOf(e.substituteType) : util::Value(false);
+    int answer = tk::kErrorAnswerEnd;
+    {
+        const WaitingGuard waiting;
+        answer = showDialog(request);
+    }
+    if (answer == tk::kErrorAnswerDefault && request.allowDefault) return defaultAnswer(e);
     if (answer == tk::kErrorAnswerRetry && request.retryChoice == tk::kErrorAnswerRetry) return util::Value(true);
 
     std::feclearexcept(FE_ALL_EXCEPT);

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "error_texts.h"
@@ -15,6 +17,8 @@
 #include "toolkit/headless/scripted_error_dialog.h"
 #include "toolkit/qt/qt_application.h"
 #include "toolkit/qt/qt_error_dialog.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace zaro::errors {
 namespace {
@@ -105,6 +109,66 @@ TEST(QtErrorDialog, AnExceptionEscapingAnEventHandlerReachesTheHandler) {
     EXPECT_TRUE(std::filesystem::exists(folder / "QXERROR.LOG"));
     tk::setUnexpectedHandler({});
     tk::setErrorDialog(nullptr);
+}
+
+// While the error dialog is up, Qt goes on delivering timers and paints:
+// one that fails again is logged and answered with its default, and the
+// program goes on once the first error's dialog is answered.
+TEST(QtErrorDialog, FurtherErrorsWhileTheDialogIsUpAreLoggedAndGoOn) {
+    (void)application();
+    testsupport::TempFolder folder;
+    setDefErrorSettings(DefErrorSettings{folder.path(), true, false, testing::sampleContext});
+    tk::qt::QtToolkit toolkit;
+    tk::setToolkit(&toolkit);
+    tk::qt::QtErrorDialog dialog;
+    tk::setErrorDialog(&dialog);
+    tk::setUnexpectedHandler(defErrorFor);
+
+    int further = 0;
+    QStringList shown;
+    QTimer failing;  // as a paint that fails every time
+    failing.setInterval(1);
+    QObject::connect(&failing, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (further < 3) {
+            ++further;
+            throw std::runtime_error("otra vez");
+        }
+        failing.stop();
+        shown << box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Continuar") b->click();
+    });
+    failing.start();
+    QTimer closer;  // any other box (one that ends the program) is closed
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Continuar") return;
+        box->reject();
+    });
+    closer.start();
+    QObject target;
+    QMetaObject::invokeMethod(&target, [] { throw std::logic_error("la primera"); }, Qt::QueuedConnection);
+    for (int i = 0; i < 50 && failing.isActive(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    EXPECT_EQ(further, 3);
+    ASSERT_EQ(shown.size(), 1) << "one dialog, for the first error";
+    EXPECT_TRUE(shown[0].startsWith("Error Code:  la primera")) << shown[0].toStdString();
+    std::ifstream in(folder / "QXERROR.LOG", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t entries = 0;
+    for (std::size_t at = log.find("Description: otra vez"); at != std::string::npos;
+         at = log.find("Description: otra vez", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 3u) << log;
+    EXPECT_NE(log.find("Description: la primera"), std::string::npos);
+    tk::setUnexpectedHandler({});
+    tk::setErrorDialog(nullptr);
+    tk::setToolkit(nullptr);
 }
 
 }  // namespace
