@@ -100,7 +100,7 @@ int calculadoraVentana(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (...) {
-        (void)zaro::tk::handleUnexpected(std::current_exception());
+        (void)zaro::tk::handleUnexpected(std::current_exception(), zaro::tk::Escape::kStart);
     }
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "dbserver/notices.h"
 #include "dialogs/message_boxes.h"
 #include "errors/def_error.h"
+#include "errors/exception_bridge.h"
 #include "errors/fatal_signals.h"
 #include "layout/datos_video.h"
 #include "params/rpargen.h"
@@ -35,6 +36,13 @@ std::string describe(const dbf::DbError& error) {
 }
 
 bool failed(const dbf::DbError& error) { return error.genCode != dbf::GenCode::kNone; }
+
+// A table the start goes on without: said on standard error and left in
+// the error log.
+void goOnWithout(const std::string& what, const dbf::DbError& error) {
+    warn(what + describe(error));
+    errors::logError(errors::errorFromDb(error, dbf::defaultDriver()));
+}
 
 void makeSharedFolder(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -77,11 +85,10 @@ std::unique_ptr<Calculadora> start() {
     parameters.leer(shared);
     // A missing "Pargen" is the usual case: the defaults stand.
     if (failed(parameters.lastError()) && parameters.lastError().osCode != ENOENT)
-        warn("general parameters not read, defaults used: " + describe(parameters.lastError()));
+        goOnWithout("general parameters not read, defaults used: ", parameters.lastError());
 
     layout::setVideo(std::make_unique<layout::DatosVideo>(shared / "video"));
-    if (failed(layout::video()->lastError()))
-        warn("layout table not usable: " + describe(layout::video()->lastError()));
+    if (failed(layout::video()->lastError())) goOnWithout("layout table not usable: ", layout::video()->lastError());
 
     setNumberSeparators();
 

@@ -47,6 +47,7 @@ bool netErr() { return gNetErr; }
 void setNetErr(bool value) { gNetErr = value; }
 
 void setOpenFailureHandler(OpenFailureHandler handler) { openFailureHandler() = std::move(handler); }
+bool hasOpenFailureHandler() { return static_cast<bool>(openFailureHandler()); }
 
 OpenFailureAnswer reportOpenFailure(const DbError& error, std::string_view driver) {
     const OpenFailureHandler& handler = openFailureHandler();

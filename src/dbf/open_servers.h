@@ -32,6 +32,7 @@ enum class OpenFailureAnswer { kFail, kRetry };
 // engine itself shows nothing. Without one every failed opening fails.
 using OpenFailureHandler = std::function<OpenFailureAnswer(const DbError& error, std::string_view driver)>;
 void setOpenFailureHandler(OpenFailureHandler handler);
+bool hasOpenFailureHandler();
 [[nodiscard]] OpenFailureAnswer reportOpenFailure(const DbError& error, std::string_view driver);
 
 }  // namespace zaro::dbf

@@ -143,13 +143,7 @@ util::Value defError(const Error& original, const CallStack& stack) {
     if (gWaiting > 0) {
         // A further error while the dialog of an earlier one is up (a paint
         // or a timer that fails again): logged, and answered with its default.
-        if (settings().errorLog) {
-            try {
-                writeLog(e, errorMessage(e, stack));
-            } catch (...) {
-                debugOutput("The error log cannot be written: the entry could not be made");
-            }
-        }
+        logError(e, stack);
         return defaultAnswer(e);
     }
     tk::ErrorDialogRequest request;
@@ -189,10 +183,23 @@ util::Value defError(const Error& original, const CallStack& stack) {
     endProgram(e.genCode);
 }
 
-bool defErrorFor(std::exception_ptr caught) {
-    const CaughtError c = errorFromException(std::move(caught));
+bool defErrorFor(std::exception_ptr caught, tk::Escape where) {
+    CaughtError c = errorFromException(std::move(caught));
+    if (where == tk::Escape::kStart) {
+        c.error.canDefault = false;
+        c.error.canSubstitute = false;
+    }
     const util::Value answer = defError(c.error, c.stack);
     return answer.isLogical() && answer.logical();
+}
+
+void logError(const Error& e, const CallStack& stack) {
+    if (!settings().errorLog) return;
+    try {
+        writeLog(e, errorMessage(e, stack));
+    } catch (...) {
+        debugOutput("The error log cannot be written: the entry could not be made");
+    }
 }
 
 int exitStatusOf(std::uint32_t genCode) { return genCode >= 1 && genCode <= 255 ? static_cast<int>(genCode) : 1; }

@@ -16,6 +16,7 @@
 #include "dbf/open_servers.h"
 #include "errors/error.h"
 #include "errors/error_text.h"
+#include "toolkit/error_boundary.h"
 #include "util/value.h"
 
 namespace zaro::errors {
@@ -66,8 +67,13 @@ util::Value defError(const Error& error, const CallStack& stack = {});
 util::Value defError(const util::Value& notAnError, const CallStack& stack = {});
 
 // For a handler boundary: hands the caught exception to DefError; true when
-// the handler is to be run again.
-bool defErrorFor(std::exception_ptr caught);
+// the handler is to be run again. An exception that escaped a start offers
+// no default: nothing is left to go on with.
+bool defErrorFor(std::exception_ptr caught, tk::Escape where = tk::Escape::kHandler);
+
+// Writes the entry of `error` to the error log, without the dialog: for an
+// error the program goes on after by itself (a damaged table at start-up).
+void logError(const Error& error, const CallStack& stack = {});
 
 // The exit status of an ended program: the general code when it is one a
 // process can report (1 to 255), else 1, so that an error never ends as success.

@@ -10,6 +10,7 @@
 
 #include "errors/error.h"
 #include "errors/error_log.h"
+#include "errors/error_text.h"
 #include "errors/run_time.h"
 #include "errors/set_international.h"
 #include "util/ansi.h"
@@ -21,6 +22,18 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kPathBytes = 4096;
 constexpr std::size_t kTextBytes = 256;
+constexpr std::size_t kEntryBytes = 4096;
+constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+
+// A signal's log entry, made at installation by the writer of every other
+// entry, in the pieces around what only the moment of the crash knows: the
+// date and time, the exception's flags and its address.
+struct EntryPieces {
+    char head[kEntryBytes];        // up to the date and time
+    char beforeFlags[kEntryBytes]; // after them, up to the flags' value
+    char beforeAddress[kTextBytes];
+    char tail[kEntryBytes];        // after the address's value
+};
 
 // Everything the handler writes that it cannot compute safely, prepared at
 // installation.
@@ -34,6 +47,7 @@ struct Prepared {
     char amSuffix[32];
     char pmSuffix[32];
     long utcOffsetSeconds;
+    EntryPieces entries[kSignalCount];
 } gPrepared;
 
 alignas(16) char gAltStack[64 * 1024];
@@ -138,11 +152,47 @@ void dateTime(Out& out) {
     if (gPrepared.twelveHour) out.text(hours < 12 ? gPrepared.amSuffix : gPrepared.pmSuffix);
 }
 
-void field(Out& out, const char* label) { out.text(label); }
+// The record a signal's entry shows: what is known before the crash; the
+// exception's flags and address are the crash's own, written in place of
+// the record's zeros.
+Error signalRecord(int signal) {
+    Error e;
+    e.subSystem = "Signal";
+    e.subCode = kSubCodeProcessorException;
+    e.osCode = static_cast<std::uint32_t>(signal);
+    e.severity = kSeverityError;
+    e.description = describe(signal);
+    return e;
+}
+
+// Cuts `entry` at the value of the field line `label` (its 8 zeros): what
+// comes before the value goes to `before`, the rest stays in `entry`.
+bool cutAtValue(std::string& entry, std::string_view label, char* before, std::size_t size) {
+    const std::size_t at = entry.find(label);
+    if (at == std::string::npos) return false;
+    const std::size_t value = at + label.size();
+    copy(before, size, entry.substr(0, value));
+    entry.erase(0, value + 8);  // the placeholder's 8 hexadecimal digits
+    return true;
+}
+
+bool prepareEntry(int signal, EntryPieces& pieces) {
+    const Error e = signalRecord(signal);
+    constexpr std::string_view kDateMark = "\x01";
+    std::string entry = errorLogEntry(e, errorMessage(e, {}),
+                                      LogContext{gPrepared.version, std::string(kDateMark), gPrepared.application});
+    const std::size_t date = entry.find(kDateMark);
+    if (date == std::string::npos) return false;
+    copy(pieces.head, sizeof pieces.head, entry.substr(0, date));
+    entry.erase(0, date + kDateMark.size());
+    if (!cutAtValue(entry, "ExceptionFlags  :", pieces.beforeFlags, sizeof pieces.beforeFlags)) return false;
+    if (!cutAtValue(entry, "ExceptionAddress:", pieces.beforeAddress, sizeof pieces.beforeAddress)) return false;
+    copy(pieces.tail, sizeof pieces.tail, entry);
+    return true;
+}
 
 void onFatalSignal(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    const char* what = describe(signal);
     const int code = info ? info->si_code : 0;
     // A signal sent by a process (code <= 0) has no faulting address.
     const std::uintptr_t address = info && code > 0 ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
@@ -151,45 +201,16 @@ void onFatalSignal(int signal, siginfo_t* info, void*) {
     int fd = ::open(gPrepared.logName, O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd >= 0) out.text("\r\n");
     else fd = ::open(gPrepared.logName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    out.line("***********************ERROR********************************");
-    out.line(gPrepared.version);
+    std::size_t which = 0;
+    while (which + 1 < kSignalCount && kSignals[which] != signal) ++which;
+    const EntryPieces& entry = gPrepared.entries[which];
+    out.text(entry.head);
     dateTime(out);
-    out.text("\r\n");
-    out.text("Application: ");
-    out.line(gPrepared.application);
-    out.line(" ");
-    out.line("Error message:");
-    out.line("--------------");
-    out.text("Error Code:  ");
-    out.line(what);
-    out.line("Subsystem: Signal");
-    out.text("Error Subcode: ");
-    out.decimal(kSubCodeProcessorException);
-    out.text("\r\n");
-    out.text("Description: ");
-    out.line(what);
-    out.line("Error Object created:");
-    out.line("--------------------");
-    field(out, "SubSystem       :");
-    out.line("Signal");
-    field(out, "SubCode         :");
-    out.decimal(kSubCodeProcessorException);
-    out.text("\r\n");
-    field(out, "ExceptionCode   :");
-    out.hex(static_cast<std::uint32_t>(signal), 8);
-    out.text("\r\n");
-    field(out, "ExceptionFlags  :");
+    out.text(entry.beforeFlags);
     out.hex(static_cast<std::uint32_t>(code), 8);
-    out.text("\r\n");
-    field(out, "ExceptionAddress:");
+    out.text(entry.beforeAddress);
     out.hex(address, address > 0xFFFFFFFFu ? 16 : 8);
-    out.text("\r\n");
-    field(out, "Severity        :");
-    out.decimal(kSeverityError);
-    out.text("\r\n");
-    field(out, "Description     :");
-    out.line(what);
-    out.line("--------------------");
+    out.text(entry.tail);
     if (fd >= 0) {
         const char* p = out.data();
         std::size_t left = out.size();
@@ -223,11 +244,13 @@ bool installFatalSignalHandlers(const std::filesystem::path& workingFolder) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     gPrepared.utcOffsetSeconds = localtime_r(&now, &local) ? local.tm_gmtoff : 0;
+    bool ok = true;
+    for (std::size_t i = 0; i < kSignalCount; ++i) ok = prepareEntry(kSignals[i], gPrepared.entries[i]) && ok;
 
     stack_t stack{};
     stack.ss_sp = gAltStack;
     stack.ss_size = sizeof gAltStack;
-    bool ok = sigaltstack(&stack, nullptr) == 0;
+    ok = sigaltstack(&stack, nullptr) == 0 && ok;
     struct sigaction action{};
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = static_cast<int>(SA_SIGINFO | SA_ONSTACK | SA_RESETHAND);

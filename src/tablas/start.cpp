@@ -10,6 +10,8 @@
 
 #include "dbserver/notices.h"
 #include "dialogs/message_boxes.h"
+#include "errors/def_error.h"
+#include "errors/exception_bridge.h"
 #include "grid/debug_aids.h"
 #include "layout/datos_video.h"
 #include "util/ansi.h"
@@ -137,8 +139,10 @@ std::unique_ptr<Browser> start(const Options& options, const fs::path& sharedFol
     }
 
     layout::setVideo(std::make_unique<layout::DatosVideo>(sharedFolder / "video"));
-    if (layout::video()->lastError().genCode != dbf::GenCode::kNone)
+    if (layout::video()->lastError().genCode != dbf::GenCode::kNone) {
         warn("the layout table is not usable: " + layout::video()->lastError().description);
+        errors::logError(errors::errorFromDb(layout::video()->lastError(), dbf::defaultDriver()));
+    }
 
     auto window = std::make_unique<TablasWindow>(*server, options.readOnly, layout::video());
     window->window().show();

@@ -23,8 +23,8 @@ void setErrorDialog(ErrorDialog* dialog) { gErrorDialog = dialog; }
 void setUnexpectedHandler(UnexpectedHandler handler) { currentHandler() = std::move(handler); }
 bool hasUnexpectedHandler() { return static_cast<bool>(currentHandler()); }
 
-bool handleUnexpected(std::exception_ptr error) {
-    if (currentHandler()) return currentHandler()(std::move(error));
+bool handleUnexpected(std::exception_ptr error, Escape where) {
+    if (currentHandler()) return currentHandler()(std::move(error), where);
     try {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& e) {

@@ -60,15 +60,33 @@ std::string expectedEntry(const std::string& what, const std::string& code, cons
            "-{20}\r\n"
            "SubSystem       :Signal\r\n"
            "SubCode         :5333\r\n"
+           "GenCode         :[^\r\n]*\r\n"
            "ExceptionCode   :" + code + "\r\n"
            "ExceptionFlags  :[0-9A-F]{8}\r\n"
            "ExceptionAddress:" + addressPattern + "\r\n"
+           "ParamNumber     :0\r\n"
+           "ExceptionInfo   :\r\n"
            "Severity        :2\r\n"
+           "CanDefault      :.F.\r\n"
+           "CanRetry        :.F.\r\n"
+           "CanSubstitute   :.F.\r\n"
+           "Operation       :\r\n"
            "Description     :" + what + "\r\n"
+           "FileName        :\r\n"
+           "Tries           :0\r\n"
+           "FileHandle      :0\r\n"
+           "SubCodeText     :\r\n"
+           "Arg             :\r\n"
+           "ArgTypeReq      :[^\r\n]*\r\n"
+           "MaxSize         :0\r\n"
+           "SubstituteType  :[^\r\n]*\r\n"
+           "CallFuncSym     :\r\n"
            "-{20}\r\n";
 }
 
-TEST(FatalSignalsDeathTest, EachCrashLeavesAShortEntryAndEndsWithItsSignal) {
+// The entry has every label of an ordinary entry; what a crash cannot know
+// is left empty.
+TEST(FatalSignalsDeathTest, EachCrashLeavesAnEntryAndEndsWithItsSignal) {
     util::setDateFormat("DD/MM/YYYY");
     struct Case {
         int signal;

@@ -4,7 +4,9 @@
 // processes on a private X server).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -13,13 +15,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <sys/wait.h>
 
 #include "../support/temp_folder.h"
+#include "app/start.h"
+#include "dbf/open_servers.h"
+#include "errors/def_error.h"
 #include "params/command_line.h"
+#include "toolkit/error_boundary.h"
+#include "toolkit/error_dialog.h"
+#include "toolkit/qt/qt_program.h"
 #include "window_program.h"
 
 namespace zaro::program::testing {
@@ -68,6 +77,88 @@ TEST_F(WorkingFolder, TheStartedProgramReadsItsCommandLine) {
     EXPECT_EQ(seen.numComandos, 2);
     EXPECT_EQ(seen.primero, "uno");
     EXPECT_EQ(seen.segundo, "\"dos tres\"");
+}
+
+// What the started program had installed once its window was up.
+struct Installed {
+    bool handler = false, boundary = false, openFailures = false, dialog = false, signalLog = false;
+};
+Installed started;
+
+void lookAtErrorHandlingAndClose() {
+    QTimer::singleShot(0, [] {
+        started.handler = errors::hasErrorHandler();
+        started.boundary = tk::hasUnexpectedHandler();
+        started.openFailures = dbf::hasOpenFailureHandler();
+        started.dialog = tk::errorDialog() != nullptr;
+        struct sigaction action {};
+        started.signalLog = sigaction(SIGSEGV, nullptr, &action) == 0 && action.sa_handler != SIG_DFL;
+        QCoreApplication::quit();
+    });
+}
+
+// Starting the program installs the error handler, connects the toolkit's
+// handler boundaries and the table engine's failed openings to it, and
+// logs fatal signals; a damaged "Pargen" or "video" leaves an entry in the
+// error log and the start goes on.
+TEST_F(WorkingFolder, TheStartInstallsTheErrorHandlingAndLogsDamagedTables) {
+    std::filesystem::create_directories(root_ / "Comun");
+    for (const char* table : {"Pargen.dbf", "video.dbf"})
+        std::ofstream(root_ / "Comun" / table, std::ios::binary) << "not a table, but long enough to be read as one";
+    qAddPreRoutine(lookAtErrorHandlingAndClose);
+    char program[] = "calculadora";
+    char* argv[] = {program, nullptr};
+    EXPECT_EQ(calculadoraVentana(1, argv), 0);
+    EXPECT_TRUE(started.handler);
+    EXPECT_TRUE(started.boundary);
+    EXPECT_TRUE(started.openFailures);
+    EXPECT_TRUE(started.dialog);
+    EXPECT_TRUE(started.signalLog);
+    std::ifstream in(root_ / "Bin" / "QXERROR.LOG", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Pargen.dbf"), std::string::npos) << log;
+    EXPECT_NE(log.find("video.dbf"), std::string::npos) << log;
+}
+
+// An error that escapes the start has nothing left to go on with: its
+// dialog offers a retry when the error allows one, and the end, but never
+// "Continuar".
+TEST_F(WorkingFolder, AnErrorOfTheStartOffersNoGoingOn) {
+    app::prepareErrorHandling();
+    static QStringList buttons;
+    qAddPreRoutine([] {
+        QTimer::singleShot(0, [] {
+            QTimer* look = new QTimer(QCoreApplication::instance());
+            QObject::connect(look, &QTimer::timeout, [look] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                look->stop();
+                for (QAbstractButton* b : box->buttons()) buttons << b->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == "Reintentar") b->click();
+            });
+            look->start(5);
+        });
+    });
+    int starts = 0;
+    tk::qt::ProgramStart program;
+    program.name = QStringLiteral("prueba");
+    program.start = [&starts] {
+        if (++starts == 1) {
+            errors::Error e;
+            e.genCode = 21;
+            e.canDefault = true;
+            e.canRetry = true;
+            throw errors::ErrorException(e);
+        }
+        return 7;
+    };
+    char name[] = "prueba";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    EXPECT_EQ(tk::qt::runQtProgram(argc, argv, program), 7);
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(buttons, (QStringList{"Reintentar", "Terminar"}));
 }
 
 // Runs `command` through the shell; its standard output, and its status.

@@ -54,11 +54,11 @@ int runQtProgram(int& argc, char** argv, const ProgramStart& program) {
             try {
                 return program.start();
             } catch (...) {
-                if (!handleUnexpected(std::current_exception())) return program.failureStatus;
+                if (!handleUnexpected(std::current_exception(), Escape::kStart)) return program.failureStatus;
             }
         }
     } catch (...) {
-        (void)handleUnexpected(std::current_exception());
+        (void)handleUnexpected(std::current_exception(), Escape::kStart);
     }
     return program.failureStatus;
 }

@@ -26,9 +26,9 @@ struct ProgramStart {
 };
 
 // Runs `program`. An error that escapes its start goes to the error
-// handler connected to the toolkit's boundary (tk::handleUnexpected): the
-// start runs again when the handler asks for a retry, else the program
-// ends with `failureStatus`.
+// handler connected to the toolkit's boundary (tk::handleUnexpected) as one
+// after which nothing can go on: the start runs again when the handler asks
+// for a retry, else the program ends with `failureStatus`.
 int runQtProgram(int& argc, char** argv, const ProgramStart& program);
 
 // Runs the event loop until `window` closes, by any way; the loop's status.
