@@ -109,7 +109,8 @@ void Calcu::imprimirCinta() {
 
 void Calcu::corregirImporte(std::int64_t row) {
     if (!isOperationRow(row)) return;
-    const std::optional<std::string> typed = CorrectionDialog::ask(std::string(util::trimLeft(tapeRow(row).importe)));
+    const std::optional<std::string> typed =
+        CorrectionDialog::ask(dialog_, std::string(util::trimLeft(tapeRow(row).importe)));
     if (!typed) return;
     const Correccion result = corrigeImporte(row, *typed);
     if (result != Correccion::Hecha) avisa(std::string(mensajeCorreccion(result)));

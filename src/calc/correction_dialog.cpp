@@ -25,9 +25,9 @@ const tk::DialogTemplate& CorrectionDialog::dialogTemplate() {
     return tmpl;
 }
 
-std::optional<std::string> CorrectionDialog::ask(const std::string& amount) {
+std::optional<std::string> CorrectionDialog::ask(const tk::Dialog* owner, const std::string& amount) {
     CorrectionDialog handler(amount);
-    const std::unique_ptr<tk::Dialog> dialog = tk::toolkit().createDialog(dialogTemplate(), handler);
+    const std::unique_ptr<tk::Dialog> dialog = tk::toolkit().createOwnedDialog(dialogTemplate(), handler, owner);
     dialog->runModal();
     return handler.answer();
 }
@@ -38,7 +38,7 @@ void CorrectionDialog::onInit(tk::Dialog& dialog) {
     if (tk::EditControl* edit = dialog.edit(kImporte)) {
         entry_ = std::make_unique<OsleCalculadora>(*edit, *this);
         edit->setText(amount_);
-        entry_->hardReset();
+        entry_->seleccionaTodo();
     }
 }
 

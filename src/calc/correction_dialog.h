@@ -17,9 +17,10 @@ public:
     static constexpr int kImporte = 101;
     static const tk::DialogTemplate& dialogTemplate();
 
-    // Runs the dialog on the process's toolkit with `amount` in its entry;
-    // the text typed, or nullopt when it was left with Esc or "Cancelar".
-    static std::optional<std::string> ask(const std::string& amount);
+    // Runs the dialog on the process's toolkit, owned by `owner` (centred
+    // over it), with `amount` in its entry, selected so that typing replaces
+    // it; the text typed, or nullopt when it was left with Esc or "Cancelar".
+    static std::optional<std::string> ask(const tk::Dialog* owner, const std::string& amount);
 
     explicit CorrectionDialog(std::string amount) : amount_(std::move(amount)) {}
 

@@ -107,6 +107,14 @@ void OsleCalculadora::hardReset() {
     caret_ = length + 1;
 }
 
+void OsleCalculadora::seleccionaTodo() {
+    siPrimeraVez_ = false;
+    edit_.setFocus();
+    const int length = static_cast<int>(edit_.text().size());
+    edit_.setSelection(0, length);
+    caret_ = length + 1;
+}
+
 void OsleCalculadora::expose() {
     if (!siPrimeraVez_) return;
     siPrimeraVez_ = false;

@@ -35,6 +35,9 @@ public:
     void cambiaSigno();     // adds or removes the minus sign
     void reset();           // focus, caret at the remembered position
     void hardReset();       // focus, caret at the end
+    // Focus, the whole text selected (the first paint keeps it so): typing
+    // replaces what the line offers.
+    void seleccionaTodo();
     void expose();          // after painting: the first paint takes the focus
     std::optional<std::int64_t> dispatch(const tk::Message& message);
 

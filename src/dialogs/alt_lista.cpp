@@ -34,7 +34,7 @@ int mulDiv(int a, int b, int c) {
 }  // namespace
 
 VAltLista::VAltLista(const tk::Dialog* owner) : owner_(owner) {
-    window_ = tk::toolkit().createDialog(resources::valtListaTemplate(), *this);
+    window_ = tk::toolkit().createOwnedDialog(resources::valtListaTemplate(), *this, owner);
     control_ = window_->custom(resources::kValtListaGrid);
     if (!control_) throw std::logic_error("the value list dialog has no grid control");
     grid_ = std::make_unique<grid::JGride>(*control_, *this, util::Symbol("QOB"));

@@ -24,7 +24,8 @@ public:
     static constexpr tk::COLORREF kTickedBackground = tk::rgb(212, 212, 212);
 
     // Creates the dialog from its template and the grid "QOB" on its custom
-    // control. `owner` owns the closing question's box (null: none).
+    // control. `owner` owns the dialog and its closing question's box
+    // (null: none).
     // Throws std::logic_error when the template's grid control is missing.
     explicit VAltLista(const tk::Dialog* owner);
     ~VAltLista() override;

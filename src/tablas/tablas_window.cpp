@@ -28,7 +28,8 @@ tk::DialogTemplate makeTemplate() {
     d.width = 400;
     d.height = 250;
     d.controls.push_back(
-        tk::ControlTemplate{kTablasGrid, tk::ControlKind::Custom, "REJILLA", "", 0, 0, 400, 250, tk::WS_VISIBLE});
+        tk::ControlTemplate{kTablasGrid, tk::ControlKind::Custom, "REJILLA", "", 0, 0, 400, 250,
+                            tk::WS_VISIBLE | tk::WS_TABSTOP});
     return d;
 }
 
@@ -83,6 +84,9 @@ TablasWindow::TablasWindow(dbf::DbServer& server, bool readOnly, layout::DatosVi
     grid_->setColumnaActiva(1);
     fitWindow(rows, true);
     window_->setCaption(title());
+    // The keyboard is the grid's from the first paint on, on the first
+    // record's first field, and again each time the window is activated.
+    control_->setFocus();
 }
 
 TablasWindow::~TablasWindow() {

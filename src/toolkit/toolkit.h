@@ -16,6 +16,13 @@ public:
     virtual ~Toolkit() = default;
 
     virtual std::unique_ptr<Dialog> createDialog(const DialogTemplate& tmpl, DialogHandler& handler) = 0;
+    // The same, owned by `owner` (null: unowned): the dialog stays above its
+    // owner, has no task-bar entry of its own and opens centred over it,
+    // unless it is placed.
+    virtual std::unique_ptr<Dialog> createOwnedDialog(const DialogTemplate& tmpl, DialogHandler& handler,
+                                                      const Dialog* owner) {
+        return createDialog(tmpl, handler);
+    }
     virtual Clipboard& clipboard() = 0;
     // Caption and text in Windows-1252; type MB_ flags; returns an ID answer.
     virtual int messageBox(std::string_view caption, std::string_view text, std::uint32_t type) = 0;

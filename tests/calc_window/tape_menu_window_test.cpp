@@ -144,6 +144,32 @@ TEST_F(TapeMenuWindow, CorrectionDialogTakesTheNumberFormAndRecomputes) {
     EXPECT_TRUE(isOpen()) << "Esc in the dialog does not close the calculator";
 }
 
+// The correction dialog belongs to the calculator's window and opens centred
+// over it, with the row's amount selected: typing replaces it.
+TEST_F(TapeMenuWindow, CorrectionDialogOpensOverItsWindowWithTheAmountSelected) {
+    start();
+    QTest::keyClicks(entry(), "12+3=");
+    settle();
+    shell_.menuAnswer = 3;  // "Corregir importe…"
+    bool owned = false;
+    QPoint offCentre(-1000, -1000);
+    QString selected;
+    whenModal([&](QWidget* modal) {
+        owned = modal->parentWidget() == dialog().widget();
+        offCentre = modal->frameGeometry().center() - dialog().widget()->frameGeometry().center();
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        selected = edit->selectedText();
+        QTest::keyClicks(edit, "20");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    rightClickRow(7);  // grid rows 7..9 show the calculation: "12 +" is row 7
+    EXPECT_TRUE(owned);
+    EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << "," << offCentre.y();
+    EXPECT_EQ(selected, "12");
+    EXPECT_EQ(tapeRows(), (Rows{"20|+|20", "3|=|23", "23||"}));
+}
+
 TEST_F(TapeMenuWindow, PrintedPdfReadsBackWithTheTapesAmountsInOrder) {
     start();
     QTest::keyClicks(entry(), "12+3+4=");

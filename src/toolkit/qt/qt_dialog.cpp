@@ -65,15 +65,20 @@ void DialogWidget::paintEvent(QPaintEvent* e) {
 
 void DialogWidget::reject() { owner_.closeRequest(); }
 
-QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder)
-    : handler_(handler), widget_(std::make_unique<DialogWidget>(*this)), iconFolder_(std::move(iconFolder)) {
+QtDialog::QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder,
+                   QWidget* owner)
+    : handler_(handler),
+      widget_(std::make_unique<DialogWidget>(*this, owner)),
+      alive_(widget_.get()),
+      iconFolder_(std::move(iconFolder)) {
     const LogFont dialogLogFont = toLogFont(tmpl.font, dpi);
     const QFont dialogFont = toQFont(dialogLogFont);
     units_ = dialogUnitsOf(dialogLogFont);
     widget_->setFont(dialogFont);
     widget_->setWindowTitle(toQString(tmpl.caption));
     widget_->setFixedSize(units_.toPixelsX(tmpl.width), units_.toPixelsY(tmpl.height));
-    widget_->move(units_.toPixelsX(tmpl.x), units_.toPixelsY(tmpl.y));
+    // An owned dialog that is not placed is centred over its owner when shown.
+    if (!owner) widget_->move(units_.toPixelsX(tmpl.x), units_.toPixelsY(tmpl.y));
     if (tmpl.backgroundColor != kSystemColor) setBackgroundColor(tmpl.backgroundColor);
     if (!tmpl.icon.empty()) addIcon(tmpl.icon);
 
@@ -106,9 +111,11 @@ QtDialog::~QtDialog() {
     // Closing the window moves the focus and may paint: the custom controls'
     // handlers, which may be gone already, must not hear of it.
     for (auto& [id, c] : controls_) {
-        if (auto* custom = dynamic_cast<QtCustomControl*>(c.get())) custom->frame()->surface()->setHandler(nullptr);
+        auto* custom = dynamic_cast<QtCustomControl*>(c.get());
+        if (custom && alive_) custom->frame()->surface()->setHandler(nullptr);
     }
     controls_.clear();
+    if (!alive_) (void)widget_.release();  // deleted with its owner already
     widget_.reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -16,7 +17,8 @@ class QtDialog;
 
 class DialogWidget : public QDialog {
 public:
-    explicit DialogWidget(QtDialog& owner) : owner_(owner) {}
+    // A window of its own; with `parent`, owned by that window.
+    DialogWidget(QtDialog& owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
     void focusNext(bool forward) { focusNextPrevChild(forward); }
 
 protected:
@@ -31,8 +33,11 @@ private:
 
 class QtDialog : public Dialog, public DialogKeys {
 public:
-    // Icons are read from `iconFolder` as <name in lower case>.png.
-    QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder = {});
+    // Icons are read from `iconFolder` as <name in lower case>.png. With an
+    // owner window the dialog is owned by it and opens centred over it,
+    // unless it is placed; without one it opens where its template says.
+    QtDialog(const DialogTemplate& tmpl, DialogHandler& handler, int dpi, std::string iconFolder = {},
+             QWidget* owner = nullptr);
     ~QtDialog() override;
 
     Control* control(int id) override;
@@ -65,6 +70,7 @@ private:
 
     DialogHandler& handler_;
     std::unique_ptr<DialogWidget> widget_;
+    QPointer<DialogWidget> alive_;  // an owner that goes first takes its dialogs along
     std::map<int, std::unique_ptr<Control>> controls_;
     DialogUnits units_;
     std::string iconFolder_;

@@ -13,8 +13,9 @@ namespace zaro::tk::qt {
 int QtErrorDialog::show(const ErrorDialogRequest& request) {
     QString text = toQString(request.message);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Owned by the window the user was working in, and centred over it.
     QMessageBox box(request.title == "WARNING" ? QMessageBox::Warning : QMessageBox::Critical, toQString(request.title),
-                    text);
+                    text, QMessageBox::NoButton, QApplication::activeWindow());
     // The message's lines are laid out in columns: a fixed-pitch font keeps them.
     box.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPushButton* goOn = nullptr;

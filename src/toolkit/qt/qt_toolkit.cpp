@@ -74,7 +74,13 @@ bool QtToolkit::eventFilter(QObject*, QEvent* event) {
 }
 
 std::unique_ptr<Dialog> QtToolkit::createDialog(const DialogTemplate& tmpl, DialogHandler& handler) {
-    return std::make_unique<QtDialog>(tmpl, handler, logPixelsY(), iconFolder_);
+    return createOwnedDialog(tmpl, handler, nullptr);
+}
+
+std::unique_ptr<Dialog> QtToolkit::createOwnedDialog(const DialogTemplate& tmpl, DialogHandler& handler,
+                                                     const Dialog* owner) {
+    const auto* qtOwner = dynamic_cast<const QtDialog*>(owner);
+    return std::make_unique<QtDialog>(tmpl, handler, logPixelsY(), iconFolder_, qtOwner ? qtOwner->widget() : nullptr);
 }
 
 int QtToolkit::messageBox(std::string_view caption, std::string_view text, std::uint32_t type) {

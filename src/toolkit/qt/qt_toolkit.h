@@ -22,6 +22,8 @@ public:
 
     using Toolkit::messageBox;
     std::unique_ptr<Dialog> createDialog(const DialogTemplate& tmpl, DialogHandler& handler) override;
+    std::unique_ptr<Dialog> createOwnedDialog(const DialogTemplate& tmpl, DialogHandler& handler,
+                                              const Dialog* owner) override;
     Clipboard& clipboard() override { return clipboard_; }
     int messageBox(std::string_view caption, std::string_view text, std::uint32_t type) override;
     int messageBox(const Dialog* owner, std::string_view caption, std::string_view text,
