@@ -60,7 +60,7 @@ protected:
         AltLista call(owner.get(), {util::Value("Uno"), util::Value("Dos"), util::Value("Tres")}, util::Value(10),
                       "Elige", true);
         QTimer::singleShot(0, [&] {
-            QTest::qWaitForWindowExposed(widgetOf(call.dialog()));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(widgetOf(call.dialog())));
             inside(call.dialog());
         });
         return call.run();
